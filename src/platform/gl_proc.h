@@ -1,0 +1,9 @@
+#pragma once
+// Where OpenGL entry points come from: the window-system backend that made
+// the context current installs its own look-up (SDL, EGL).
+
+using GlProc = void (*)();
+using GlProcLoader = GlProc (*)(const char* name);
+
+void SetGlProcLoader(GlProcLoader loader);
+GlProc GetGlProcAddress(const char* name);  // nullptr when no loader is installed

@@ -1,0 +1,27 @@
+#pragma once
+// The interface through which the show drives each of its parts.
+
+#include <cstdint>
+
+class Scene {
+public:
+    Scene();
+
+    virtual void Init() = 0;
+    virtual void Leave();
+    virtual void Update(float dt) = 0;
+    virtual void Render();
+    virtual void Enter() = 0;
+    virtual void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
+                             std::uintptr_t user) = 0;
+    virtual void SetId(int newId);
+    virtual int GetId();
+
+    // Leading entries of the cube arrays that Render draws, 0..MaxCubes.
+    int cubeCount;
+    int id{};
+
+protected:
+    // Scenes live until the process ends; nothing deletes one through this type.
+    ~Scene() = default;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The one registry of scenes by name, with the current and the pending scene.
+// Switches wait for the next Update so that Leave, Enter and the new scene's
+// first Update happen together on the frame thread. Music syncs may arrive on
+// the audio thread; they are queued and handed to the scene that is current
+// when the frame thread delivers them, at the start of Update.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "render/random_range.h"
+#include "scene/scene.h"
+#include "scene/singleton.h"
+#include "scene/sync_queue.h"
+
+class SceneManager : public Singleton<SceneManager> {
+public:
+    SceneManager();
+    ~SceneManager() override;
+
+    static SceneManager* GetInstance();
+
+    void Register(const std::string& name, Scene* scene);
+    void RequestSwitch(const std::string& name);
+    void Update(float dt);
+    void Render();
+    // Safe to call from the audio thread.
+    void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
+                     std::uintptr_t user);
+    int NextId();
+    Scene* CurrentScene();
+
+    std::uint64_t DroppedSyncs() const { return syncs.Dropped(); }
+
+    Scene* currentScene;
+    Scene* pendingScene;
+    bool switchPending;
+    std::map<std::string, Scene*> scenes;
+    int lastId;
+
+    // The most scenes the registry hands ids to (ids 0..MaxSceneId).
+    static constexpr int MaxSceneId = 16;
+
+private:
+    void DeliverSyncs();
+
+    SyncQueue syncs;
+    // Set once the first scene is entered; syncs before that reach no scene.
+    std::atomic<bool> anySceneEntered{false};
+    // Sync handlers draw random numbers from a sequence of their own, so that
+    // the frame thread's sequence (the star layout) does not depend on the music.
+    RandomState syncRandom;
+};
