@@ -92,12 +92,15 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
     if (!eglInitialize(platform.display, nullptr, nullptr)) return Fail(error, "eglInitialize failed");
     if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "desktop OpenGL is not available on EGL");
 
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    // Nothing is drawn to an EGL surface, so any config that renders desktop
+    // OpenGL serves; without one, a config-less context (EGL_KHR_no_config_context).
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(platform.display, configAttributes, &config, 1, &configCount) ||
         configCount == 0) {
-        return Fail(error, "no EGL config for desktop OpenGL");
+        config = static_cast<EGLConfig>(nullptr);  // EGL_NO_CONFIG_KHR
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
@@ -148,6 +151,9 @@ std::vector<std::uint8_t> ReadHeadlessFrame() {
         const auto* from = bottomUp.data() + rowBytes * (platform.height - 1 - row);
         std::copy(from, from + rowBytes, topDown.data() + rowBytes * row);
     }
+    // A window shows no alpha: the cubes write theirs (often 0 for text), but
+    // what the viewer sees is opaque.
+    for (std::size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
     return topDown;
 }
 
