@@ -1,0 +1,378 @@
+#include "score.h"
+
+#include <array>
+#include <string>
+
+#include "instruments.h"
+#include "pattern_writer.h"
+
+namespace {
+
+using Progression = std::array<const char*, 4>;  // one chord per bar
+
+constexpr int kBar = 16;  // rows per bar (four beats of four rows)
+constexpr int kDrums = 0;
+constexpr int kBassChannel = 1;
+constexpr int kHarmony = 2;
+constexpr int kTop = 3;
+
+// ---- Drums -----------------------------------------------------------------
+
+// Four on the floor; with push, an extra kick on the last sixteenth of every
+// second bar drives into the next bar.
+void Kicks(PatternWriter& w, int fromBar, int toBar, bool push, int volume = 64) {
+    for (int bar = fromBar; bar < toBar; ++bar) {
+        for (int beat = 0; beat < 4; ++beat)
+            w.Note(bar * kBar + beat * 4, kDrums, NoteValue("C-4"), kKick, volume);
+        if (push && bar % 2 == 1) w.Note(bar * kBar + 14, kDrums, NoteValue("C-4"), kKick, 44);
+    }
+}
+
+// A broken beat on one channel: kick, snare on two and four, a second kick
+// before the third snare-free beat.
+void BrokenBeat(PatternWriter& w, int fromBar, int toBar, bool ghost) {
+    for (int bar = fromBar; bar < toBar; ++bar) {
+        const int r = bar * kBar;
+        w.Note(r + 0, kDrums, NoteValue("C-4"), kKick);
+        w.Note(r + 4, kDrums, NoteValue("C-4"), kSnare, 56);
+        w.Note(r + 8, kDrums, NoteValue("C-4"), kKick);
+        w.Note(r + 10, kDrums, NoteValue("C-4"), kKick, 48);
+        w.Note(r + 12, kDrums, NoteValue("C-4"), kSnare, 56);
+        if (ghost && bar % 2 == 1) w.Note(r + 15, kDrums, NoteValue("C-4"), kSnare, 20);
+    }
+}
+
+// Hats on the top channel: off-beat eighths, optionally with quiet
+// sixteenths between, a backbeat of snare or clap, and an open hat at the
+// end of every second bar.
+struct HatStyle {
+    bool sixteenths = false;
+    int backbeat = 0;  // instrument on beats two and four, 0 = none
+    bool openHats = false;
+    int volume = 40;
+};
+
+void Hats(PatternWriter& w, int channel, int fromBar, int toBar, const HatStyle& style) {
+    for (int bar = fromBar; bar < toBar; ++bar) {
+        const int r = bar * kBar;
+        for (int step = 0; step < kBar; ++step) {
+            if (style.backbeat && (step == 4 || step == 12)) {
+                w.Note(r + step, channel, NoteValue("C-4"),
+                       static_cast<std::uint8_t>(style.backbeat), 52);
+            } else if (style.openHats && step == 14 && bar % 2 == 1) {
+                w.Note(r + step, channel, NoteValue("C-4"), kOpenHat, 36);
+            } else if (step % 4 == 2) {
+                w.Note(r + step, channel, NoteValue("C-4"), kClosedHat, style.volume);
+            } else if (style.sixteenths && step % 2 == 1) {
+                w.Note(r + step, channel, NoteValue("C-4"), kClosedHat, style.volume / 2);
+            }
+        }
+    }
+}
+
+// A snare roll over the given rows: every `every` rows, rising in volume.
+void SnareRoll(PatternWriter& w, int channel, int fromRow, int toRow, int every, int fromVolume,
+               int toVolume) {
+    for (int row = fromRow; row < toRow; row += every) {
+        const int volume =
+            fromVolume + (toVolume - fromVolume) * (row - fromRow) / (toRow - fromRow);
+        w.Note(row, channel, NoteValue("C-4"), kSnare, volume);
+    }
+}
+
+// ---- Bass ------------------------------------------------------------------
+
+enum class BassStyle { kWhole, kHalves, kEighths, kDrive };
+
+void Bass(PatternWriter& w, const Progression& chords, BassStyle style, int volume = 52) {
+    for (int bar = 0; bar < 4; ++bar) {
+        const Chord chord = MakeChord(chords[bar]);
+        const std::uint8_t root = chord.root;
+        const std::uint8_t octave = static_cast<std::uint8_t>(root + 12);
+        const std::uint8_t fifth = static_cast<std::uint8_t>(root + 7);
+        const int r = bar * kBar;
+        switch (style) {
+            case BassStyle::kWhole:
+                w.Note(r, kBassChannel, root, kBass, volume);
+                break;
+            case BassStyle::kHalves:
+                w.Note(r, kBassChannel, root, kBass, volume);
+                w.Note(r + 8, kBassChannel, root, kBass, volume - 10);
+                w.Note(r + 12, kBassChannel, octave, kBass, volume - 16);
+                break;
+            case BassStyle::kEighths: {
+                // Root on the beat, octave on the off-beat, a fifth to lead on.
+                const std::uint8_t line[8] = {root, octave, root,  octave,
+                                              root, octave, fifth, octave};
+                for (int step = 0; step < 8; ++step) {
+                    w.Note(r + step * 2, kBassChannel, line[step], kBass,
+                           step % 2 ? volume - 14 : volume);
+                }
+                break;
+            }
+            case BassStyle::kDrive:
+                // Sixteenths with accents on the off-beat eighths, as a
+                // rolling dance bass.
+                for (int step = 0; step < 16; ++step) {
+                    const bool accent = step % 4 == 2;
+                    const std::uint8_t note = step == 14 ? fifth : (accent ? octave : root);
+                    w.Note(r + step, kBassChannel, note, kBass, accent ? volume : volume - 22);
+                }
+                break;
+        }
+    }
+}
+
+// ---- Harmony ---------------------------------------------------------------
+
+// Sustained pad chords, one per bar (the pad sample holds root, fifth and
+// octave; the third comes from the other voices).
+void Pads(PatternWriter& w, int channel, const Progression& chords, int volume = 40) {
+    for (int bar = 0; bar < 4; ++bar) {
+        const Chord chord = MakeChord(chords[bar]);
+        w.Note(bar * kBar, channel, static_cast<std::uint8_t>(chord.root + 12), kPad, volume);
+    }
+}
+
+// Sixteenth-note arpeggios through the chord tones two octaves above the bass.
+void Arpeggio(PatternWriter& w, int channel, const Progression& chords, std::uint8_t instrument,
+              const std::array<int, 8>& order, int volume, int octaves = 2) {
+    for (int bar = 0; bar < 4; ++bar) {
+        const Chord chord = MakeChord(chords[bar]);
+        for (int step = 0; step < kBar; ++step) {
+            const int tone = chord.intervals[order[step % 8]];
+            const int accent = step % 4 == 0 ? 0 : 10;
+            w.Note(bar * kBar + step, channel,
+                   static_cast<std::uint8_t>(chord.root + 12 * octaves + tone), instrument,
+                   volume - accent);
+        }
+    }
+}
+
+constexpr std::array<int, 8> kRising = {0, 1, 2, 3, 2, 1, 2, 3};
+constexpr std::array<int, 8> kRolling = {0, 2, 3, 2, 1, 2, 3, 2};
+constexpr std::array<int, 8> kPedal = {0, 0, 2, 0, 3, 0, 2, 1};
+
+// ---- Melodies --------------------------------------------------------------
+
+// Four bars of tokens, one string per bar.
+void Melody(PatternWriter& w, int channel, const std::array<const char*, 4>& bars,
+            std::uint8_t instrument, int volume) {
+    for (int bar = 0; bar < 4; ++bar) w.Line(bar * kBar, channel, bars[bar], instrument, volume);
+}
+
+// The sea's theme, sung by the lead (written an octave above its sound).
+constexpr std::array<const char*, 4> kSeaThemeA = {
+    "A-5 . . . . . C-6 . E-6 . . . D-6 . . .",
+    "D-6 . . . C-6 . . . B-5 . . . G-5 . . .",
+    "A-5 . . . . . . . . . E-5 . G-5 . . .",
+    "A-5 . . . . . . . . . . . ^ . . .",
+};
+constexpr std::array<const char*, 4> kSeaThemeB = {
+    "C-6 . . . A-5 . C-6 . F-6 . . . E-6 . . .",
+    "D-6 . . . . . B-5 . D-6 . . . G-6 . . .",
+    "E-6 . . . . . G-6 . E-6 . . . C-6 . . .",
+    "B-5 . . . . . . . G#5 . . . B-5 . . .",
+};
+constexpr std::array<const char*, 4> kSeaThemeC = {
+    "A-6 . . . . . F-6 . D-6 . . . F-6 . . .",
+    "A-6 . . . C-7 . . . A-6 . . . F-6 . . .",
+    "G-6 . . . F-6 . E-6 . D-6 . . . B-5 . . .",
+    "G#6 . . . . . . . E-6 . . . . . ^ .",
+};
+// The cube's bell motif over Am F C G.
+constexpr std::array<const char*, 4> kBellTheme = {
+    "E-5 . . E-5 . . A-5 . . . G-5 . E-5 . . .",
+    "F-5 . . F-5 . . A-5 . . . C-6 . A-5 . . .",
+    "G-5 . . G-5 . . C-6 . . . E-6 . D-6 . C-6 .",
+    "B-4 . . B-4 . . D-5 . . . G-5 . . . . .",
+};
+
+constexpr Progression kHome = {"Am", "F", "C", "G"};
+constexpr Progression kTurn = {"Dm", "F", "G", "E"};
+constexpr Progression kSeaA = {"F", "G", "Am", "Am"};
+constexpr Progression kSeaB = {"F", "G", "C", "E"};
+constexpr Progression kSeaC = {"Dm", "F", "G", "E"};
+constexpr Progression kDark = {"Am", "Bb", "Am", "G"};
+constexpr Progression kDarkEnd = {"F", "G", "Am", "E"};
+
+// ---- Sections --------------------------------------------------------------
+
+void PickUp(XmPattern& p) {
+    PatternWriter w(p);
+    SnareRoll(w, kTop, 0, 4, 1, 24, 48);
+    w.Note(0, kHarmony, NoteValue("A-3"), kPad, 40);
+    w.Effect(3, kDrums, kPatternBreak, 0);
+}
+
+// The emblem: the kick and the pad first, the bass joins, then the arpeggio.
+void Emblem(XmPattern& p, int part) {
+    PatternWriter w(p);
+    Kicks(w, 0, 4, part >= 1, part == 0 ? 56 : 64);
+    if (part < 2) {
+        Pads(w, kHarmony, kHome);
+        if (part == 0) w.Note(0, kHarmony, 0, 0);  // the pad carries on from the pick-up
+    } else {
+        Arpeggio(w, kHarmony, kHome, kPluck, kRising, 40);
+    }
+    if (part >= 1) Bass(w, kHome, part == 1 ? BassStyle::kHalves : BassStyle::kEighths);
+    HatStyle hats;
+    hats.volume = part == 0 ? 24 : 36;
+    hats.sixteenths = part == 2;
+    hats.backbeat = part == 2 ? kClap : 0;
+    Hats(w, kTop, part == 0 ? 2 : 0, part == 2 ? 3 : 4, hats);
+    if (part == 2) SnareRoll(w, kTop, 48, 64, 1, 20, 60);
+}
+
+void Cube(XmPattern& p, int part) {
+    PatternWriter w(p);
+    Kicks(w, 0, 4, true);
+    const Progression& chords = part == 2 ? kTurn : kHome;
+    Bass(w, chords, BassStyle::kDrive);
+    if (part == 1) {
+        Melody(w, kHarmony, kBellTheme, kBell, 48);
+    } else {
+        Arpeggio(w, kHarmony, chords, kPluck, part == 0 ? kRolling : kRising, 42);
+    }
+    HatStyle hats;
+    hats.sixteenths = true;
+    hats.backbeat = kSnare;
+    hats.openHats = true;
+    Hats(w, kTop, 0, part == 2 ? 3 : 4, hats);
+    if (part == 2) SnareRoll(w, kTop, 48, 64, 2, 30, 56);
+}
+
+void Sea(XmPattern& p, int part) {
+    PatternWriter w(p);
+    const Progression& chords = part == 0 ? kSeaA : (part == 1 ? kSeaB : kSeaC);
+    const auto& theme = part == 0 ? kSeaThemeA : (part == 1 ? kSeaThemeB : kSeaThemeC);
+    Pads(w, kDrums, chords, 36);
+    Bass(w, chords, BassStyle::kHalves, 44);
+    Arpeggio(w, kHarmony, chords, kPluck, kRolling, 24);
+    Melody(w, kTop, theme, kLead, 52);
+}
+
+void Creature(XmPattern& p, int part) {
+    PatternWriter w(p);
+    Kicks(w, 0, 4, true);
+    const Progression& chords = part == 2 ? kDarkEnd : kDark;
+    Bass(w, chords, BassStyle::kDrive, 56);
+    Arpeggio(w, kHarmony, chords, part == 1 ? kBell : kPluck, kPedal, 40, 1);
+    HatStyle hats;
+    hats.sixteenths = part >= 1;
+    hats.backbeat = part == 0 ? kClap : kSnare;
+    Hats(w, kTop, 0, 4, hats);
+}
+
+// Breakdown: a rising noise and a tightening snare roll over the drone,
+// the explosion on row 28, then the rumble and a pad settle.
+void Breakdown(XmPattern& p) {
+    PatternWriter w(p);
+    for (int row : {0, 8, 16, 20, 24, 26}) w.Note(row, kDrums, NoteValue("C-4"), kKick, 56);
+    w.Note(0, kBassChannel, NoteValue("A-1"), kBass, 48);
+    w.Effect(8, kBassChannel, kVolumeSlide, 0x01);
+    w.Note(0, kHarmony, NoteValue("C-3"), kRiser, 8);
+    for (int row = 1; row < 28; ++row) w.Effect(row, kHarmony, kPortaUp, 0x03);
+    for (int row = 2; row < 28; row += 2) p.rows[row][kHarmony].volume = Volume(8 + row * 2);
+    SnareRoll(w, kTop, 0, 12, 4, 28, 36);
+    SnareRoll(w, kTop, 12, 20, 2, 36, 46);
+    SnareRoll(w, kTop, 20, 28, 1, 46, 60);
+    w.Note(28, kDrums, NoteValue("C-4"), kImpact, 64);
+    w.Note(28, kBassChannel, NoteValue("C-4"), kBoom, 64);
+    w.Note(28, kHarmony, NoteValue("A-3"), kPad, 44);
+    w.Note(28, kTop, NoteValue("C-4"), kOpenHat, 48);
+    w.Line(44, kTop, "E-5 . . . . . . . D-5 . . . . . . . C-5 . . .", kBell, 32);
+    w.Note(48, kHarmony, NoteValue("F-3"), kPad, 40);
+    w.Note(56, kHarmony, NoteValue("G-3"), kPad, 40);
+}
+
+// The closing section: a broken beat whose snares, with the open hats,
+// shear the star field a few times per bar.
+void Closing(XmPattern& p, int part) {
+    PatternWriter w(p);
+    static constexpr Progression kChords[5] = {kSeaA, kSeaA, kSeaB, kHome, kTurn};
+    const Progression& chords = kChords[part];
+    BrokenBeat(w, 0, 4, part >= 2);
+    Bass(w, chords, part == 0 ? BassStyle::kEighths : BassStyle::kDrive, 50);
+    switch (part) {
+        case 1:
+            Melody(w, kHarmony, kSeaThemeA, kLead, 50);
+            break;
+        case 2:
+            Melody(w, kHarmony, kSeaThemeB, kLead, 50);
+            break;
+        case 3:
+            Melody(w, kHarmony, kBellTheme, kBell, 48);
+            break;
+        default:
+            Arpeggio(w, kHarmony, chords, kPluck, kRising, 38);
+            break;
+    }
+    HatStyle hats;
+    hats.openHats = true;
+    hats.sixteenths = part >= 1;
+    Hats(w, kTop, 0, 4, hats);
+}
+
+// The song after the show: the themes come round once more, then an outro
+// that lands back on the emblem's opening.
+void Reprise(XmPattern& p, int part) {
+    switch (part) {
+        case 0:
+            Sea(p, 0);
+            break;
+        case 1:
+            Sea(p, 2);
+            break;
+        case 2:
+            Cube(p, 0);
+            break;
+        case 3:
+            Cube(p, 1);
+            break;
+        case 4:
+            Creature(p, 0);
+            break;
+        case 5:
+            Creature(p, 2);
+            break;
+        case 6:
+            Closing(p, 0);
+            break;
+        case 7:
+            Closing(p, 1);
+            break;
+        case 8:
+            Closing(p, 2);
+            break;
+        case 9:
+            Closing(p, 3);
+            break;
+        default: {
+            PatternWriter w(p);
+            Kicks(w, 0, 4, false, 48);
+            Pads(w, kHarmony, kTurn);
+            Bass(w, kTurn, BassStyle::kWhole, 44);
+            Hats(w, kTop, 0, 4, HatStyle{});
+            w.Effect(63, kDrums, kPositionJump, 1);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<XmPattern> ComposeScore() {
+    std::vector<XmPattern> patterns(30);
+    PickUp(patterns[0]);
+    for (int part = 0; part < 3; ++part) {
+        Emblem(patterns[1 + part], part);
+        Cube(patterns[4 + part], part);
+        Sea(patterns[7 + part], part);
+        Creature(patterns[10 + part], part);
+    }
+    Breakdown(patterns[13]);
+    for (int part = 0; part < 5; ++part) Closing(patterns[14 + part], part);
+    for (int part = 0; part < 11; ++part) Reprise(patterns[19 + part], part);
+    return patterns;
+}

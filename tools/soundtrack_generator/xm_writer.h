@@ -1,0 +1,10 @@
+#pragma once
+// Serialises an XmModule in the byte layout FastTracker 2 writes (version
+// 0x0104): header, packed patterns, instruments with delta-coded samples.
+
+#include <cstdint>
+#include <vector>
+
+#include "xm_module.h"
+
+std::vector<std::uint8_t> WriteXm(const XmModule& module);
