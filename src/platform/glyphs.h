@@ -6,9 +6,10 @@
 
 struct GlyphFace;  // opaque: one face at one pixel height
 
-// faceName is matched loosely; faces the system lacks map to the embedded
-// face. pixelHeight is the cell height (ascent + descent) in pixels.
-// Returns nullptr on failure.
+// Every face name maps to the embedded face, which is bold whatever the
+// request; italic slants it. pixelHeight (any height above 0) is the cell
+// height, ascent + descent, in pixels. Returns nullptr on failure. A face
+// belongs to one thread at a time.
 GlyphFace* CreateGlyphFace(const char* faceName, int pixelHeight, bool bold, bool italic);
 void DestroyGlyphFace(GlyphFace* face);
 
