@@ -1,6 +1,52 @@
 #include "scenes/explosion_scene.h"
 
-void ExplosionScene::Init() {}
-void ExplosionScene::Update(float) {}
-void ExplosionScene::Enter() {}
+#include <cmath>
+
+#include "render/cube_arrays.h"
+
+namespace {
+constexpr float RiseSpeed = 10.0f;
+constexpr float Gravity = 20.0f;
+
+static_assert(ExplosionScene::LatticeCubes <= MaxCubes);
+}  // namespace
+
+void ExplosionScene::Init() {
+    spacing = 2.0f;
+    cubeCount = LatticeCubes;
+    burstSpeed = -40.0f;
+}
+
+void ExplosionScene::Enter() {
+    int c = 0;
+    for (int i = 0; i < LatticeSide; ++i) {
+        for (int j = 0; j < LatticeSide; ++j) {
+            for (int k = 0; k < LatticeSide; ++k, ++c) {
+                const Vec3 u{spacing * static_cast<float>(i - 20),
+                             spacing * static_cast<float>(j - 20),
+                             spacing * static_cast<float>(k - 20)};
+                const float length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+                // The centre cell has no direction to fly in: it only rises and falls.
+                if (length == 0.0f) {
+                    velocities[c] = Vec3{0.0f, RiseSpeed, 0.0f};
+                    continue;
+                }
+                const Vec3 n{u.x / length, u.y / length, u.z / length};
+                velocities[c] = Vec3{burstSpeed * n.x, RiseSpeed, burstSpeed * n.z};
+            }
+        }
+    }
+}
+
+void ExplosionScene::Update(float dt) {
+    for (int c = 0; c < LatticeCubes; ++c) {
+        Vec3& v = velocities[c];
+        float* p = &CubePositions[3 * c];
+        v.y -= Gravity * dt;
+        p[0] += v.x * dt;
+        p[1] += v.y * dt;
+        p[2] += v.z * dt;
+    }
+}
+
 void ExplosionScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, std::uintptr_t) {}

@@ -1,8 +1,11 @@
 #pragma once
-// The creature's cubes thrown inward and falling.
+// The creature's cubes thrown inward and falling: every lattice cell gets a
+// horizontal velocity towards the lattice centre and a push upward, then
+// falls. It starts from the cubes exactly as the previous scene left them.
 
 #include <cstdint>
 
+#include "render/math_helpers.h"
 #include "scene/scene.h"
 
 class ExplosionScene : public Scene {
@@ -12,4 +15,11 @@ public:
     void Enter() override;
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
+
+    static constexpr int LatticeSide = 40;
+    static constexpr int LatticeCubes = LatticeSide * LatticeSide * LatticeSide;
+
+    Vec3 velocities[LatticeCubes]{};  // units per second, per lattice cube
+    float spacing{};                  // lattice spacing of the cell directions
+    float burstSpeed{};               // horizontal speed factor; negative: inward
 };

@@ -1,8 +1,11 @@
 #pragma once
-// A lattice of cubes masked by an invisible spinning cube.
+// A lattice of cubes masked by an invisible spinning cube: lattice cubes
+// inside it show at full size and touch, forming a solid spinning cube; the
+// rest shrink away. Each note of instrument 1 throws the mask outward.
 
 #include <cstdint>
 
+#include "render/math_helpers.h"
 #include "scene/scene.h"
 
 class SpinningCube : public Scene {
@@ -12,4 +15,14 @@ public:
     void Enter() override;
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
+
+    static constexpr int LatticeSide = 40;
+    static constexpr int LatticeCubes = LatticeSide * LatticeSide * LatticeSide;
+
+    Vec3 faceNormals[6]{};  // outward normals of the mask's faces, in test order
+    float halfSize{};       // centre of the mask to each face; rests at 10
+    float spacing{};        // lattice spacing, also the size of a shown cube
+    float angleZ{};         // degrees, the mask's turn about z
+    float angleY{};         // degrees, about y
+    float angleX{};         // degrees, about x; stays 0
 };
