@@ -82,6 +82,8 @@ void StarfieldScene::Update(float dt) {
 }
 
 void StarfieldScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, std::uintptr_t user) {
+    // The scene manager hands syncs over on the frame thread, with a random
+    // sequence of their own, so the shear never races the frame's writes.
     if (user != 2 && user != 5) return;
     const float shearX = RandomRange(-10.0f, 10.0f);
     const float shearY = RandomRange(-10.0f, 10.0f);

@@ -41,6 +41,9 @@ TEST_F(SquidSceneTest, FirstFrameShowsOnlyCubesWithinReachOfTheArms) {
     scene->Update(0.0f);
     // The tips start on their targets and stay there: no division by zero.
     for (int a = 0; a < SquidScene::ArmCount; ++a) {
+        EXPECT_EQ(scene->armTargets[a].x, scene->armDirections[a].x);  // no spin yet
+        EXPECT_EQ(scene->armTargets[a].y, scene->armDirections[a].y);
+        EXPECT_EQ(scene->armTargets[a].z, scene->armDirections[a].z);
         EXPECT_EQ(scene->armTips[a].x, scene->armDirections[a].x);
         EXPECT_EQ(scene->armTips[a].y, scene->armDirections[a].y);
         EXPECT_EQ(scene->armTips[a].z, scene->armDirections[a].z);
