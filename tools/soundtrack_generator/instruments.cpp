@@ -274,9 +274,9 @@ XmInstrument Lead() {
     lead.volumeEnvelope = {{0, 0}, {3, 64}, {12, 54}};
     lead.volumeSustainPoint = 2;
     lead.fadeout = 1200;
-    lead.vibratoSweep = 30;
-    lead.vibratoDepth = 5;
-    lead.vibratoRate = 12;
+    lead.vibratoSweep = 40;
+    lead.vibratoDepth = 3;
+    lead.vibratoRate = 22;
     return lead;
 }
 
@@ -313,16 +313,20 @@ XmInstrument Riser() {
     XmInstrument riser = Named("riser");
     constexpr int kLoop = 4096;
     std::vector<double> signal(kLoop);
+    // Noise in a band a few hundred hertz wide, so that sliding its pitch
+    // up is heard as a rise.
+    auto band = [](Noise& noise, OnePole& low1, OnePole& low2, OnePole& high) {
+        return high.High(low2.Low(low1.Low(noise.Next())));
+    };
     Noise noise(0x717E5u);
-    OnePole tone(0.5);
-    for (double& v : signal) v = tone.Low(noise.Next());
-    // Cross-fade the end into the start so the loop has no seam.
+    OnePole low1(0.12), low2(0.12), high(0.03);
+    for (double& v : signal) v = band(noise, low1, low2, high);
+    // Cross-fade the start from a second stretch of the same noise that
+    // follows on from the end, so the loop has no seam.
     constexpr int kBlend = 1024;
-    Noise tail(0x5EEDu);
-    OnePole tailTone(0.5);
     for (int i = 0; i < kBlend; ++i) {
         const double w = static_cast<double>(i) / kBlend;
-        signal[i] = signal[i] * w + tailTone.Low(tail.Next()) * (1.0 - w);
+        signal[i] = signal[i] * w + band(noise, low1, low2, high) * (1.0 - w);
     }
     Normalise(signal, 0.7);
     riser.sample.frames = ToFrames(signal);

@@ -1,13 +1,15 @@
-// soundtrack_render MODULE OUTPUT_DIR: plays a module through libxmp at
-// 44.1 kHz the way the show hears it, and writes what is needed to judge the
-// mix by eye: soundtrack.wav, levels.ppm (a per-100 ms level plot) and
-// levels.txt (peak and RMS per show section, the longest quiet gap).
+// soundtrack_render MODULE OUTPUT_DIR [CHANNEL]: plays a module through
+// libxmp at 44.1 kHz the way the show hears it, and writes what is needed to
+// judge the mix by eye: soundtrack.wav, levels.ppm (a per-100 ms level plot)
+// and levels.txt (peak and RMS per show section, the longest quiet gap).
+// With CHANNEL (1-4) only that channel is heard, to study one voice.
 #include <xmp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,8 +54,8 @@ void PutWavHeader(std::ofstream& out, std::uint32_t frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s MODULE OUTPUT_DIR\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s MODULE OUTPUT_DIR [CHANNEL]\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -65,6 +67,11 @@ int main(int argc, char** argv) {
         xmp_start_player(context, kRate, 0) != 0) {
         std::fprintf(stderr, "libxmp cannot play %s\n", argv[1]);
         return 1;
+    }
+    if (argc == 4) {
+        const int solo = std::atoi(argv[3]) - 1;
+        for (int channel = 0; channel < 4; ++channel)
+            xmp_channel_mute(context, channel, channel != solo);
     }
     const auto frames = static_cast<std::size_t>(kSeconds * kRate);
     std::vector<std::int16_t> samples(frames * 2);
@@ -93,9 +100,9 @@ int main(int argc, char** argv) {
         rmsDb[w] = 20.0 * std::log10(std::max(std::sqrt(sum / (kWindow * 2)), 1.0) / 32768.0);
         peakDb[w] = 20.0 * std::log10(std::max(peak, 1) / 32768.0);
     }
-    // The plot: one column pair per window, 0 dB at the top, -60 dB at the
+    // The plot: one column per window, 0 dB at the top, -60 dB at the
     // bottom; grey bars = RMS, white dots = peak, red lines = section starts.
-    const int width = windows * 2, height = 240;
+    const int width = windows, height = 240;
     std::vector<std::uint8_t> image(static_cast<std::size_t>(width) * height * 3, 0);
     auto put = [&](int x, int y, int r, int g, int b) {
         if (x < 0 || x >= width || y < 0 || y >= height) return;
@@ -109,14 +116,11 @@ int main(int argc, char** argv) {
     }
     for (int w = 0; w < windows; ++w) {
         const int top = static_cast<int>(-rmsDb[w] * height / 60.0);
-        for (int y = std::max(top, 0); y < height; ++y) {
-            put(2 * w, y, 150, 150, 150);
-            put(2 * w + 1, y, 150, 150, 150);
-        }
-        put(2 * w, static_cast<int>(-peakDb[w] * height / 60.0), 255, 255, 255);
+        for (int y = std::max(top, 0); y < height; ++y) put(w, y, 150, 150, 150);
+        put(w, static_cast<int>(-peakDb[w] * height / 60.0), 255, 255, 255);
     }
     for (const Section& s : kSections) {
-        for (int y = 0; y < height; ++y) put(static_cast<int>(s.from * 20), y, 200, 40, 40);
+        for (int y = 0; y < height; ++y) put(static_cast<int>(s.from * 10), y, 200, 40, 40);
     }
     std::ofstream ppm(dir + "/levels.ppm", std::ios::binary);
     ppm << "P6\n" << width << " " << height << "\n255\n";

@@ -11,7 +11,9 @@ namespace {
 using Progression = std::array<const char*, 4>;  // one chord per bar
 
 constexpr int kBar = 16;  // rows per bar (four beats of four rows)
-constexpr int kDrums = 0;
+// The four channels. The beat channel carries the pad while the drums rest
+// under the sea; the top channel takes hats and backbeat, or the sea's lead.
+constexpr int kBeat = 0;
 constexpr int kBassChannel = 1;
 constexpr int kHarmony = 2;
 constexpr int kTop = 3;
@@ -23,8 +25,8 @@ constexpr int kTop = 3;
 void Kicks(PatternWriter& w, int fromBar, int toBar, bool push, int volume = 64) {
     for (int bar = fromBar; bar < toBar; ++bar) {
         for (int beat = 0; beat < 4; ++beat)
-            w.Note(bar * kBar + beat * 4, kDrums, NoteValue("C-4"), kKick, volume);
-        if (push && bar % 2 == 1) w.Note(bar * kBar + 14, kDrums, NoteValue("C-4"), kKick, 44);
+            w.Note(bar * kBar + beat * 4, kBeat, NoteValue("C-4"), kKick, volume);
+        if (push && bar % 2 == 1) w.Note(bar * kBar + 14, kBeat, NoteValue("C-4"), kKick, 44);
     }
 }
 
@@ -33,12 +35,12 @@ void Kicks(PatternWriter& w, int fromBar, int toBar, bool push, int volume = 64)
 void BrokenBeat(PatternWriter& w, int fromBar, int toBar, bool ghost) {
     for (int bar = fromBar; bar < toBar; ++bar) {
         const int r = bar * kBar;
-        w.Note(r + 0, kDrums, NoteValue("C-4"), kKick);
-        w.Note(r + 4, kDrums, NoteValue("C-4"), kSnare, 56);
-        w.Note(r + 8, kDrums, NoteValue("C-4"), kKick);
-        w.Note(r + 10, kDrums, NoteValue("C-4"), kKick, 48);
-        w.Note(r + 12, kDrums, NoteValue("C-4"), kSnare, 56);
-        if (ghost && bar % 2 == 1) w.Note(r + 15, kDrums, NoteValue("C-4"), kSnare, 20);
+        w.Note(r + 0, kBeat, NoteValue("C-4"), kKick);
+        w.Note(r + 4, kBeat, NoteValue("C-4"), kSnare, 56);
+        w.Note(r + 8, kBeat, NoteValue("C-4"), kKick);
+        w.Note(r + 10, kBeat, NoteValue("C-4"), kKick, 48);
+        w.Note(r + 12, kBeat, NoteValue("C-4"), kSnare, 56);
+        if (ghost && bar % 2 == 1) w.Note(r + 15, kBeat, NoteValue("C-4"), kSnare, 20);
     }
 }
 
@@ -202,10 +204,12 @@ void PickUp(XmPattern& p) {
     PatternWriter w(p);
     SnareRoll(w, kTop, 0, 4, 1, 24, 48);
     w.Note(0, kHarmony, NoteValue("A-3"), kPad, 40);
-    w.Effect(3, kDrums, kPatternBreak, 0);
+    w.Effect(3, kBeat, kPatternBreak, 0);
 }
 
 // The emblem: the kick and the pad first, the bass joins, then the arpeggio.
+// The emblem: kick, pad and a quiet bell first; then bass and hats join;
+// then the arpeggio takes over from the pad and a snare roll leads on.
 void Emblem(XmPattern& p, int part) {
     PatternWriter w(p);
     Kicks(w, 0, 4, part >= 1, part == 0 ? 56 : 64);
@@ -216,11 +220,15 @@ void Emblem(XmPattern& p, int part) {
         Arpeggio(w, kHarmony, kHome, kPluck, kRising, 40);
     }
     if (part >= 1) Bass(w, kHome, part == 1 ? BassStyle::kHalves : BassStyle::kEighths);
+    if (part == 0) {
+        Melody(w, kTop, kBellTheme, kBell, 28);
+        return;
+    }
     HatStyle hats;
-    hats.volume = part == 0 ? 24 : 36;
+    hats.volume = 36;
     hats.sixteenths = part == 2;
     hats.backbeat = part == 2 ? kClap : 0;
-    Hats(w, kTop, part == 0 ? 2 : 0, part == 2 ? 3 : 4, hats);
+    Hats(w, kTop, 0, part == 2 ? 3 : 4, hats);
     if (part == 2) SnareRoll(w, kTop, 48, 64, 1, 20, 60);
 }
 
@@ -242,14 +250,28 @@ void Cube(XmPattern& p, int part) {
     if (part == 2) SnareRoll(w, kTop, 48, 64, 2, 30, 56);
 }
 
+// The sea: the drums rest, the pad holds the chords and the lead sings; in
+// the last part hats and a half-time clap come back to build toward the
+// creature.
 void Sea(XmPattern& p, int part) {
     PatternWriter w(p);
     const Progression& chords = part == 0 ? kSeaA : (part == 1 ? kSeaB : kSeaC);
     const auto& theme = part == 0 ? kSeaThemeA : (part == 1 ? kSeaThemeB : kSeaThemeC);
-    Pads(w, kDrums, chords, 36);
+    Pads(w, kBeat, chords, 48);
     Bass(w, chords, BassStyle::kHalves, 44);
-    Arpeggio(w, kHarmony, chords, kPluck, kRolling, 24);
     Melody(w, kTop, theme, kLead, 52);
+    if (part < 2) {
+        Arpeggio(w, kHarmony, chords, kPluck, kRolling, 24);
+        return;
+    }
+    for (int bar = 0; bar < 4; ++bar) {
+        const int r = bar * kBar;
+        for (int step = 2; step < kBar; step += 4) {
+            w.Note(r + step, kHarmony, NoteValue("C-4"), kClosedHat, 24 + 4 * bar);
+        }
+        if (bar < 3) w.Note(r + 8, kHarmony, NoteValue("C-4"), kClap, 32 + 4 * bar);
+    }
+    SnareRoll(w, kHarmony, 56, 64, 1, 24, 52);
 }
 
 void Creature(XmPattern& p, int part) {
@@ -266,24 +288,34 @@ void Creature(XmPattern& p, int part) {
 
 // Breakdown: a rising noise and a tightening snare roll over the drone,
 // the explosion on row 28, then the rumble and a pad settle.
+// Breakdown: over a fading drone a noise rises and a snare roll tightens,
+// everything drops out for one row, and the explosion lands on row 28
+// (96 s). The rumble then dies away under a pad that turns A minor, D minor,
+// E toward the closing section's F, with the bell echoing the cube's motif.
 void Breakdown(XmPattern& p) {
     PatternWriter w(p);
-    for (int row : {0, 8, 16, 20, 24, 26}) w.Note(row, kDrums, NoteValue("C-4"), kKick, 56);
+    for (int row : {0, 8, 16, 20, 24, 26}) w.Note(row, kBeat, NoteValue("C-4"), kKick, 52);
     w.Note(0, kBassChannel, NoteValue("A-1"), kBass, 48);
     w.Effect(8, kBassChannel, kVolumeSlide, 0x01);
     w.Note(0, kHarmony, NoteValue("C-3"), kRiser, 8);
-    for (int row = 1; row < 28; ++row) w.Effect(row, kHarmony, kPortaUp, 0x03);
-    for (int row = 2; row < 28; row += 2) p.rows[row][kHarmony].volume = Volume(8 + row * 2);
-    SnareRoll(w, kTop, 0, 12, 4, 28, 36);
-    SnareRoll(w, kTop, 12, 20, 2, 36, 46);
-    SnareRoll(w, kTop, 20, 28, 1, 46, 60);
-    w.Note(28, kDrums, NoteValue("C-4"), kImpact, 64);
+    for (int row = 1; row < 27; ++row) w.Effect(row, kHarmony, kPortaUp, 0x02);
+    for (int row = 2; row < 27; row += 2) p.rows[row][kHarmony].volume = Volume(8 + row * 2);
+    SnareRoll(w, kTop, 0, 12, 4, 24, 32);
+    SnareRoll(w, kTop, 12, 20, 2, 32, 40);
+    SnareRoll(w, kTop, 20, 27, 1, 40, 52);
+    // The breath before the blast.
+    w.Effect(27, kBassChannel, kExtended, 0xC0);
+    w.Effect(27, kHarmony, kExtended, 0xC0);
+    w.Note(28, kBeat, NoteValue("C-4"), kImpact, 64);
     w.Note(28, kBassChannel, NoteValue("C-4"), kBoom, 64);
-    w.Note(28, kHarmony, NoteValue("A-3"), kPad, 44);
-    w.Note(28, kTop, NoteValue("C-4"), kOpenHat, 48);
-    w.Line(44, kTop, "E-5 . . . . . . . D-5 . . . . . . . C-5 . . .", kBell, 32);
-    w.Note(48, kHarmony, NoteValue("F-3"), kPad, 40);
-    w.Note(56, kHarmony, NoteValue("G-3"), kPad, 40);
+    w.Note(28, kHarmony, NoteValue("A-3"), kPad, 48);
+    w.Note(28, kTop, NoteValue("C-4"), kOpenHat, 56);
+    w.Line(32, kTop, "A-5 . . . . . . . E-5 . . . . . . . F-5 . . . E-5 . . . D-5 . . . B-4 . . .",
+           kBell, 30);
+    w.Note(44, kBassChannel, NoteValue("D-2"), kBass, 36);
+    w.Note(44, kHarmony, NoteValue("D-3"), kPad, 40);
+    w.Note(56, kBassChannel, NoteValue("E-2"), kBass, 40);
+    w.Note(56, kHarmony, NoteValue("E-3"), kPad, 44);
 }
 
 // The closing section: a broken beat whose snares, with the open hats,
@@ -293,6 +325,10 @@ void Closing(XmPattern& p, int part) {
     static constexpr Progression kChords[5] = {kSeaA, kSeaA, kSeaB, kHome, kTurn};
     const Progression& chords = kChords[part];
     BrokenBeat(w, 0, 4, part >= 2);
+    if (part == 2 || part == 4) {
+        // A falling tom fill closes the phrase.
+        w.Line(56, kBeat, ". . G-4 . E-4 . D-4 C-4", kBoom, 48);
+    }
     Bass(w, chords, part == 0 ? BassStyle::kEighths : BassStyle::kDrive, 50);
     switch (part) {
         case 1:
@@ -354,7 +390,7 @@ void Reprise(XmPattern& p, int part) {
             Pads(w, kHarmony, kTurn);
             Bass(w, kTurn, BassStyle::kWhole, 44);
             Hats(w, kTop, 0, 4, HatStyle{});
-            w.Effect(63, kDrums, kPositionJump, 1);
+            w.Effect(63, kBeat, kPositionJump, 1);
             break;
         }
     }
