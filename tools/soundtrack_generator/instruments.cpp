@@ -443,5 +443,12 @@ std::vector<XmInstrument> MakeInstruments(std::size_t padFrames) {
     all.push_back(Bell());
     all.push_back(Boom());
     all.push_back(Impact());
+    // Spread the voices a little: drums, bass, pad and lead in the middle,
+    // hats and bell to the right, pluck and clap to the left.
+    all[kClosedHat - 1].sample.panning = 168;
+    all[kOpenHat - 1].sample.panning = 160;
+    all[kBell - 1].sample.panning = 156;
+    all[kPluck - 1].sample.panning = 96;
+    all[kClap - 1].sample.panning = 108;
     return all;
 }
