@@ -1,0 +1,23 @@
+#pragma once
+// Command-line options of the capture tool.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CaptureOptions {
+    int size = 720;           // 720 or 1080: the build whose screen size is rendered
+    int fps = 60;
+    double from = 0.0;        // seconds of show time
+    double to = 140.0;        // exclusive; the show ends at 140 s
+    std::string out;          // MP4 path (default build/tessel<size>.mp4)
+    std::string framesDir;    // PNG frames and a WAV instead of a video
+    std::vector<double> stills;  // only these show times, as PNGs
+    std::string contactSheet;    // one PNG with a frame of each scene
+    bool help = false;
+};
+
+// Parses argv; on a bad option returns nothing and sets *error to one line.
+std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::string* error);
+
+extern const char CaptureUsage[];
