@@ -16,14 +16,10 @@
 #include <vector>
 
 #include "app/gl_state.h"
-#include "app/loading_screen.h"
 #include "app/memory.h"
 #include "capture_options.h"
+#include "capture_session.h"
 #include "contact_sheet.h"
-#include "demo/demo_init.h"
-#include "demo/timeline.h"
-#include "offline_music.h"
-#include "platform/clock.h"
 #include "platform/headless_gl.h"
 #include "platform/png_writer.h"
 #include "progress_bar.h"
@@ -32,15 +28,8 @@
 
 namespace {
 
-constexpr int SampleRate = 44100;
+constexpr int SampleRate = CaptureSession::SampleRate;
 constexpr double ShowLength = 140.0;
-// Any origin serves; this one makes the 32-bit clock wrap during the show.
-constexpr std::uint32_t ClockOrigin = 0xFFFE0000u;
-
-std::uint32_t virtualNow = ClockOrigin;
-std::uint32_t VirtualClock() { return virtualNow; }
-
-void NoProgress(void*, int) {}
 
 std::int64_t FrameAt(double seconds, int fps) {
     return static_cast<std::int64_t>(std::ceil(seconds * fps - 1e-9));
@@ -104,9 +93,8 @@ int main(int argc, char** argv) {
     if (!SystemInit()) return Fail("this OpenGL cannot run the show (3.3 needed)");
     SetUpShowProjection();
 
-    SetClockSource(VirtualClock);
-    ProgressCallback progress{nullptr, NoProgress};
-    DemoInit(&progress);
+    CaptureSession session(fps);
+    session.Start();
 
     // Which frames are kept.
     std::vector<std::int64_t> stillFrames;
@@ -121,27 +109,21 @@ int main(int argc, char** argv) {
         stillsOnly ? *std::max_element(stillFrames.begin(), stillFrames.end()) + 1 : endFrame;
 
     std::vector<std::int16_t> soundtrack;
-    std::vector<std::int16_t> chunk;
     std::vector<std::vector<std::uint8_t>> sheetFrames(std::size(ContactSheetTimes));
-    std::uint64_t samplesMixed = 0;
     ProgressBar bar(static_cast<int>(lastNeeded));
 
     for (std::int64_t k = 0; k < lastNeeded; ++k) {
-        // The sound up to this frame's show time, with the syncs it holds.
-        const std::uint64_t samplesDue = static_cast<std::uint64_t>(k) * SampleRate / fps;
-        chunk.assign(2 * (samplesDue - samplesMixed), 0);
-        RenderOfflineMusic(chunk.data(), samplesDue - samplesMixed);
-        if (k > firstFrame && k <= endFrame) soundtrack.insert(soundtrack.end(), chunk.begin(), chunk.end());
-        samplesMixed = samplesDue;
-
         const bool keepVideo = !stillsOnly && k >= firstFrame && k < endFrame;
         const bool keepStill = std::find(stillFrames.begin(), stillFrames.end(), k) != stillFrames.end();
         // Frames nobody keeps still run the scenes but skip the rasterisation.
         if (!keepVideo && !keepStill) glEnable(GL_RASTERIZER_DISCARD);
-        virtualNow = ClockOrigin + static_cast<std::uint32_t>(k * 1000 / fps);
-        const bool ended = DemoFrame() != 0;
+        const bool running = session.Step(k);
         glDisable(GL_RASTERIZER_DISCARD);
-        if (ended) break;
+        // The sound mixed for this step belongs to the frame before it.
+        if (k > firstFrame && k <= endFrame) {
+            soundtrack.insert(soundtrack.end(), session.Sound().begin(), session.Sound().end());
+        }
+        if (!running) break;
 
         if (keepVideo || keepStill) {
             const std::vector<std::uint8_t> frame = ReadHeadlessFrame();
@@ -161,12 +143,8 @@ int main(int argc, char** argv) {
 
     if (sink) {
         // The last frame's share of sound, so that audio and video end together.
-        const std::uint64_t samplesDue = static_cast<std::uint64_t>(endFrame) * SampleRate / fps;
-        if (samplesDue > samplesMixed) {
-            chunk.assign(2 * (samplesDue - samplesMixed), 0);
-            RenderOfflineMusic(chunk.data(), samplesDue - samplesMixed);
-            soundtrack.insert(soundtrack.end(), chunk.begin(), chunk.end());
-        }
+        session.MixUntil(endFrame);
+        soundtrack.insert(soundtrack.end(), session.Sound().begin(), session.Sound().end());
         if (!sink->Finish(soundtrack, SampleRate)) return Fail("finishing the output failed");
         std::fprintf(stderr, "tessel-capture: wrote %s\n",
                      options.framesDir.empty() ? options.out.c_str() : options.framesDir.c_str());
