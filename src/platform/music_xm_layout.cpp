@@ -1,0 +1,76 @@
+// ---------------------------------------------------------------------------
+// XM size checks
+// STANDS IN FOR: the original audio library's refusal of damaged modules.
+// LIMITATIONS: looks only at the sizes the headers announce, for version
+//   1.04 files (the FastTracker 2 format); libxmp judges everything else.
+// DEPENDENCIES: none.
+// ---------------------------------------------------------------------------
+#include "platform/music_xm_layout.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char Signature[] = "Extended Module: ";
+constexpr std::size_t SignatureLength = sizeof(Signature) - 1;
+constexpr std::size_t VersionOffset = 58;
+constexpr std::size_t HeaderSizeOffset = 60;
+constexpr std::uint16_t Version104 = 0x0104;
+
+// Reads little-endian fields and remembers when one lay past the end.
+class Cursor {
+public:
+    Cursor(const std::uint8_t* data, std::size_t length) : data(data), length(length) {}
+
+    std::uint32_t Read(std::uint64_t at, int bytes) {
+        if (at + bytes > length) {
+            overrun = true;
+            return 0;
+        }
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | data[at + i];
+        return value;
+    }
+    bool Within(std::uint64_t end) const { return !overrun && end <= length; }
+
+private:
+    const std::uint8_t* data;
+    std::uint64_t length;
+    bool overrun = false;
+};
+
+}  // namespace
+
+bool LooksLikeXm(const std::uint8_t* data, std::size_t length) {
+    return length >= SignatureLength && std::memcmp(data, Signature, SignatureLength) == 0;
+}
+
+bool XmLayoutFits(const std::uint8_t* data, std::size_t length) {
+    Cursor in(data, length);
+    if (in.Read(VersionOffset, 2) != Version104) return in.Within(0);
+    const std::uint32_t headerSize = in.Read(HeaderSizeOffset, 4);
+    const std::uint32_t patterns = in.Read(HeaderSizeOffset + 10, 2);
+    const std::uint32_t instruments = in.Read(HeaderSizeOffset + 12, 2);
+    std::uint64_t at = HeaderSizeOffset + static_cast<std::uint64_t>(headerSize);
+    if (!in.Within(at)) return false;
+
+    for (std::uint32_t p = 0; p < patterns; ++p) {
+        const std::uint32_t patternHeaderSize = in.Read(at, 4);
+        const std::uint32_t packedSize = in.Read(at + 7, 2);
+        at += static_cast<std::uint64_t>(patternHeaderSize) + packedSize;
+        if (!in.Within(at)) return false;
+    }
+    for (std::uint32_t i = 0; i < instruments; ++i) {
+        const std::uint32_t instrumentSize = in.Read(at, 4);
+        const std::uint32_t samples = in.Read(at + 27, 2);
+        const std::uint32_t sampleHeaderSize = samples > 0 ? in.Read(at + 29, 4) : 0;
+        at += instrumentSize;
+        std::uint64_t sampleBytes = 0;
+        for (std::uint32_t s = 0; s < samples; ++s) {
+            sampleBytes += in.Read(at + static_cast<std::uint64_t>(s) * sampleHeaderSize, 4);
+        }
+        at += static_cast<std::uint64_t>(samples) * sampleHeaderSize + sampleBytes;
+        if (!in.Within(at)) return false;
+    }
+    return true;
+}
