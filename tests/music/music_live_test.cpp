@@ -159,6 +159,45 @@ TEST_F(MusicLiveTest, PlayingDeliversTheRenderersNotesOnTheAudioThread) {
         1000.0 * MusicOutputBufferFrames / SampleRate, 1000 * jitter / n, 1000 * jitterMost);
 }
 
+// SDL's disk driver writes what the device would play to a file: after the
+// silence before the play call, it is the renderer's sound, sample for sample.
+TEST_F(MusicLiveTest, DeviceGetsTheRenderersSound) {
+    const std::string path = std::string(TESSEL_TEST_OUTPUT_DIR) + "/music_disk_output.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    ASSERT_TRUE(BASS_Init(-1, SampleRate, 0, nullptr, nullptr));
+    const HMUSIC music =
+        BASS_MusicLoad(1, moduleBytes.data(), 0, static_cast<DWORD>(moduleBytes.size()), 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(BASS_ChannelPlay(music, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    BASS_Free();  // closes the file
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::vector<std::int16_t> written;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::int16_t sample;
+        while (std::fread(&sample, sizeof sample, 1, file) == 1) written.push_back(sample);
+        std::fclose(file);
+    }
+    std::vector<std::int16_t> rendered;
+    auto renderer = ModuleRenderer::Load(moduleBytes.data(), moduleBytes.size());
+    music_test::RenderAll(*renderer, 2 * SampleRate, 1024, &rendered, nullptr);
+
+    const auto firstSound = [](const std::vector<std::int16_t>& pcm) {
+        return std::find_if(pcm.begin(), pcm.end(), [](std::int16_t s) { return s != 0; }) -
+               pcm.begin();
+    };
+    const auto writtenStart = firstSound(written), renderedStart = firstSound(rendered);
+    ASSERT_GT(written.size(),
+              static_cast<std::size_t>(writtenStart + SampleRate));  // a second of sound
+    EXPECT_EQ(writtenStart % (2 * MusicOutputBufferFrames), renderedStart)
+        << "play starts a buffer";
+    EXPECT_TRUE(std::equal(written.begin() + writtenStart,
+                           written.begin() + writtenStart + SampleRate,
+                           rendered.begin() + renderedStart));
+}
+
 TEST_F(MusicLiveTest, SyncsForOneNoteOnlyAndNothingAfterFree) {
     ASSERT_TRUE(BASS_Init(-1, SampleRate, 0, nullptr, nullptr));
     const HMUSIC music =
