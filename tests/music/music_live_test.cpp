@@ -60,6 +60,21 @@ private:
     std::vector<ReceivedSync> syncs;
 };
 
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+    std::vector<std::int16_t> samples;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::int16_t sample;
+        while (std::fread(&sample, sizeof sample, 1, file) == 1) samples.push_back(sample);
+        std::fclose(file);
+    }
+    return samples;
+}
+
+std::ptrdiff_t FirstSound(const std::vector<std::int16_t>& pcm) {
+    return std::find_if(pcm.begin(), pcm.end(), [](std::int16_t s) { return s != 0; }) -
+           pcm.begin();
+}
+
 class MusicLiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -174,21 +189,12 @@ TEST_F(MusicLiveTest, DeviceGetsTheRenderersSound) {
     BASS_Free();  // closes the file
     unsetenv("SDL_DISKAUDIOFILE");
 
-    std::vector<std::int16_t> written;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::int16_t sample;
-        while (std::fread(&sample, sizeof sample, 1, file) == 1) written.push_back(sample);
-        std::fclose(file);
-    }
+    const std::vector<std::int16_t> written = ReadSamples(path);
     std::vector<std::int16_t> rendered;
     auto renderer = ModuleRenderer::Load(moduleBytes.data(), moduleBytes.size());
     music_test::RenderAll(*renderer, 2 * SampleRate, 1024, &rendered, nullptr);
 
-    const auto firstSound = [](const std::vector<std::int16_t>& pcm) {
-        return std::find_if(pcm.begin(), pcm.end(), [](std::int16_t s) { return s != 0; }) -
-               pcm.begin();
-    };
-    const auto writtenStart = firstSound(written), renderedStart = firstSound(rendered);
+    const auto writtenStart = FirstSound(written), renderedStart = FirstSound(rendered);
     ASSERT_GT(written.size(),
               static_cast<std::size_t>(writtenStart + SampleRate));  // a second of sound
     EXPECT_EQ(writtenStart % (2 * MusicOutputBufferFrames), renderedStart)
@@ -196,6 +202,40 @@ TEST_F(MusicLiveTest, DeviceGetsTheRenderersSound) {
     EXPECT_TRUE(std::equal(written.begin() + writtenStart,
                            written.begin() + writtenStart + SampleRate,
                            rendered.begin() + renderedStart));
+}
+
+TEST_F(MusicLiveTest, TwoModulesPlayingAreAdded) {
+    const std::string path = std::string(TESSEL_TEST_OUTPUT_DIR) + "/music_disk_output_two.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    const auto tone = xm::Write(music_test::ToneModule());
+    ASSERT_TRUE(BASS_Init(-1, SampleRate, 0, nullptr, nullptr));
+    const HMUSIC first = BASS_MusicLoad(1, tone.data(), 0, static_cast<DWORD>(tone.size()), 0, 0);
+    const HMUSIC second = BASS_MusicLoad(1, tone.data(), 0, static_cast<DWORD>(tone.size()), 0, 0);
+    ASSERT_NE(first, second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(BASS_ChannelPlay(first, 1));
+    ASSERT_TRUE(BASS_ChannelPlay(second, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    BASS_Free();
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    const std::vector<std::int16_t> written = ReadSamples(path);
+    std::vector<std::int16_t> single;
+    auto renderer = ModuleRenderer::Load(tone.data(), tone.size());
+    music_test::RenderAll(*renderer, SampleRate, 1024, &single, nullptr);
+    const auto start = FirstSound(written), singleStart = FirstSound(single);
+    ASSERT_GT(written.size(), static_cast<std::size_t>(start + SampleRate / 2));
+    // The second play call may land one buffer after the first.
+    const auto addedWithLag = [&](int lag) {
+        for (int i = 0; i < SampleRate / 2; ++i) {
+            const int late = i >= lag ? single[singleStart + i - lag] : 0;
+            if (written[start + i] != std::clamp(single[singleStart + i] + late, -32768, 32767))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(addedWithLag(0) || addedWithLag(2 * MusicOutputBufferFrames));
 }
 
 TEST_F(MusicLiveTest, SyncsForOneNoteOnlyAndNothingAfterFree) {
