@@ -16,7 +16,8 @@ bool WriteContactSheet(const std::string& path, const std::vector<std::vector<st
     const int rows = (static_cast<int>(frames.size()) + Columns - 1) / Columns;
     const int sheetWidth = Columns * tileWidth + (Columns + 1) * Gap;
     const int sheetHeight = rows * tileHeight + (rows + 1) * Gap;
-    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetWidth) * sheetHeight * 4, 0);
+    // A dark grey between the tiles, so that black scenes keep their edges.
+    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetWidth) * sheetHeight * 4, 48);
     for (std::size_t i = 3; i < sheet.size(); i += 4) sheet[i] = 255;
 
     for (std::size_t f = 0; f < frames.size(); ++f) {
