@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,13 +113,21 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::uint8_t>> sheetFrames(std::size(ContactSheetTimes));
     ProgressBar bar(static_cast<int>(lastNeeded));
 
+    // Where the time goes: frame steps (scene updates and GL submission), the
+    // read-back (which waits for the software renderer to finish), encoding.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration stepping{}, readingBack{}, encoding{};
+    const auto started = Clock::now();
+
     for (std::int64_t k = 0; k < lastNeeded; ++k) {
         const bool keepVideo = !stillsOnly && k >= firstFrame && k < endFrame;
         const bool keepStill = std::find(stillFrames.begin(), stillFrames.end(), k) != stillFrames.end();
         // Frames nobody keeps still run the scenes but skip the rasterisation.
         if (!keepVideo && !keepStill) glEnable(GL_RASTERIZER_DISCARD);
+        auto mark = Clock::now();
         const bool running = session.Step(k);
         glDisable(GL_RASTERIZER_DISCARD);
+        stepping += Clock::now() - mark;
         // The sound mixed for this step belongs to the frame before it.
         if (k > firstFrame && k <= endFrame) {
             soundtrack.insert(soundtrack.end(), session.Sound().begin(), session.Sound().end());
@@ -126,8 +135,12 @@ int main(int argc, char** argv) {
         if (!running) break;
 
         if (keepVideo || keepStill) {
+            mark = Clock::now();
             const std::vector<std::uint8_t> frame = ReadHeadlessFrame();
+            readingBack += Clock::now() - mark;
+            mark = Clock::now();
             if (keepVideo && !sink->AddFrame(frame)) return Fail("writing the video failed");
+            encoding += Clock::now() - mark;
             for (std::size_t i = 0; i < options.stills.size(); ++i) {
                 if (stillFrames[i] == k && !WritePng(stillsDir + "/" + StillName(options.stills[i]), width, height, frame)) {
                     return Fail("writing a still failed");
@@ -141,6 +154,12 @@ int main(int argc, char** argv) {
     }
     bar.Finish();
 
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    std::fprintf(stderr,
+                 "tessel-capture: %.1f s in all: frame steps %.1f s, GL finish and read-back %.1f s, "
+                 "waiting on the encoder %.1f s\n",
+                 seconds(Clock::now() - started), seconds(stepping), seconds(readingBack),
+                 seconds(encoding));
     if (sink) {
         // The last frame's share of sound, so that audio and video end together.
         session.MixUntil(endFrame);
