@@ -1,0 +1,33 @@
+#pragma once
+// The show's one window and its OpenGL context: a fixed-size captioned window
+// of the screen size centred on the desktop, or the display switched to the
+// screen size with a borderless window over it, and the perspective set-up
+// the cube renderer starts from.
+
+struct WindowSystem;
+struct NativeWindow;
+struct GlContext;
+
+// The title of the window and the caption of the start-up question.
+inline constexpr const char* ShowTitle = "bRIGHTMOOR 2011 - Tessel";
+
+// All fields start zero; the entry sets fullscreen before creation. The
+// window system has no device context of its own: the window is the drawable.
+struct AppWindow {
+    WindowSystem* instance;    // the connection to the window system
+    GlContext* renderContext;  // the one context, current on the main thread
+    NativeWindow* window;
+    int fullscreen;  // 1 when the user chose full screen
+};
+
+// 1 on success; 0 at the first failing step, leaving in the record whatever
+// was made so far for DestroyAppWindow.
+int CreateAppWindow(AppWindow& app);
+
+// Releases what the record holds, in reverse order of creation; safe on a
+// partly built record. In full screen the desktop mode and the pointer come
+// back.
+void DestroyAppWindow(AppWindow& app);
+
+// Shows what was drawn into the back buffer; nothing without a window.
+void PresentAppWindow(AppWindow& app);

@@ -1,0 +1,13 @@
+#pragma once
+// Start-up of the show and its counterpart on the way out.
+
+struct ProgressCallback;
+
+// Sets up the cube renderer and the cube arrays, makes and registers the six
+// scenes in show order, selects the first, then starts the music with its
+// instrument syncs and takes the show's clock origin. Reports progress 0, 50
+// and 200. Always returns 1: without audio the show runs silent on its clock.
+int DemoInit(ProgressCallback* progress);
+
+// Stops and frees the music, then releases the scratch arena.
+void MusicShutdown();
