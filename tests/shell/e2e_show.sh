@@ -8,6 +8,8 @@
 #   esc          No to the question (a window), screenshots of the loading
 #                screen if caught and of the emblem at about 1, 1.5 and 5 s,
 #                then Esc: exit code 0 within a second.
+#   fullscreen   Yes on a 1280x720 screen: a borderless window over the whole
+#                screen, the emblem, then Esc: exit code 0 within a second.
 #   window-fail  Yes on a 1920x1080 screen that has no 1280x720 mode: the
 #                "Window init fail" box after teardown, closed with Return.
 #   system-fail  An OpenGL 3.0 context (Mesa's version override): the
@@ -199,6 +201,24 @@ case "$scenario" in
     rc=$?
     took=$(seconds_since "$pressed")
     echo "e2e: Esc to exit took ${took}s, exit code $rc"
+    [ "$rc" = 0 ] || fail "exit code $rc"
+    [ "$(echo "$took < 1.0" | bc)" = 1 ] || fail "took ${took}s to end after Esc"
+    ;;
+
+  fullscreen)
+    start_screen 1280x720
+    start_show
+    answer_question Return
+    window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
+    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
+      fail "the window does not cover the screen"
+    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    press "$window" Escape
+    pressed=$(now)
+    wait_for_exit 5
+    rc=$?
+    took=$(seconds_since "$pressed")
+    echo "e2e: full screen, Esc to exit took ${took}s, exit code $rc"
     [ "$rc" = 0 ] || fail "exit code $rc"
     [ "$(echo "$took < 1.0" | bc)" = 1 ] || fail "took ${took}s to end after Esc"
     ;;
