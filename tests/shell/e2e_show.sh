@@ -52,8 +52,18 @@ fail() {
   exit 1
 }
 
-now() { date +%s.%N; }
-seconds_since() { echo "$(now) - $1" | bc; }
+# Times in whole milliseconds, so that bash can do the arithmetic.
+now() {
+  local t
+  t=$(date +%s%N)
+  echo $((t / 1000000))
+}
+ms_since() { echo $(($(now) - $1)); }
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+sleep_until() {
+  local wait=$(($1 - $(now)))
+  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
+}
 
 # A screen of the given size on the first free display number; Xvfb picks it
 # and reports it once it accepts connections. An X server resets itself when
@@ -67,7 +77,8 @@ start_screen() {
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     if [ -s "$fd_file" ]; then
-      export DISPLAY=":$(head -n1 "$fd_file")"
+      DISPLAY=":$(head -n1 "$fd_file")"
+      export DISPLAY
       return 0
     fi
     sleep 0.1
@@ -86,8 +97,8 @@ start_show() {
 find_window() {
   local pattern=$1 timeout=$2 id=""
   local deadline
-  deadline=$(echo "$(now) + $timeout" | bc)
-  while [ "$(echo "$(now) < $deadline" | bc)" = 1 ]; do
+  deadline=$(($(now) + timeout * 1000))
+  while [ "$(now)" -lt "$deadline" ]; do
     id=$(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | head -n1 | awk '{print $1}')
     if [ -n "$id" ]; then
       echo "$id"
@@ -165,7 +176,7 @@ wait_for_exit() {
   local timeout=$1 start
   start=$(now)
   while kill -0 "$show_pid" 2>/dev/null; do
-    [ "$(echo "$(seconds_since "$start") > $timeout" | bc)" = 1 ] && fail "still running after ${timeout}s"
+    [ "$(ms_since "$start")" -gt $((timeout * 1000)) ] && fail "still running after ${timeout}s"
     sleep 0.02
   done
   wait "$show_pid"
@@ -188,10 +199,10 @@ case "$scenario" in
 
     # Half a second later the slab is still on its way (kept to look at; a
     # slow frame rate under load may already show it settled).
-    sleep "$(echo "$green_at + 0.5 - $(now)" | bc | sed 's/^-.*/0/')"
+    sleep_until $((green_at + 500))
     shot emblem_1_5s
 
-    sleep "$(echo "$green_at + 4 - $(now)" | bc | sed 's/^-.*/0/')"
+    sleep_until $((green_at + 4000))
     shot emblem_5s
     is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
 
@@ -199,10 +210,10 @@ case "$scenario" in
     pressed=$(now)
     wait_for_exit 5
     rc=$?
-    took=$(seconds_since "$pressed")
-    echo "e2e: Esc to exit took ${took}s, exit code $rc"
+    took=$(ms_since "$pressed")
+    echo "e2e: Esc to exit took $(seconds "$took")s, exit code $rc"
     [ "$rc" = 0 ] || fail "exit code $rc"
-    [ "$(echo "$took < 1.0" | bc)" = 1 ] || fail "took ${took}s to end after Esc"
+    [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
     ;;
 
   fullscreen)
@@ -217,10 +228,10 @@ case "$scenario" in
     pressed=$(now)
     wait_for_exit 5
     rc=$?
-    took=$(seconds_since "$pressed")
-    echo "e2e: full screen, Esc to exit took ${took}s, exit code $rc"
+    took=$(ms_since "$pressed")
+    echo "e2e: full screen, Esc to exit took $(seconds "$took")s, exit code $rc"
     [ "$rc" = 0 ] || fail "exit code $rc"
-    [ "$(echo "$took < 1.0" | bc)" = 1 ] || fail "took ${took}s to end after Esc"
+    [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
     ;;
 
   window-fail | system-fail)
@@ -258,17 +269,19 @@ case "$scenario" in
     find_window "$SHOW_WINDOW" 30 >/dev/null || fail "no show window"
     times=$(wait_for_green) || fail "the emblem never showed up green"
     # The first green frame comes 0.99 to about 1.07 s into the show.
-    earliest_start=$(echo "${times% *} - 1.07" | bc)
-    latest_start=$(echo "${times#* } - 0.99" | bc)
+    earliest_start=$((${times% *} - 1070))
+    latest_start=$((${times#* } - 990))
     wait_for_exit 200
     rc=$?
     ended=$(now)
-    longest=$(echo "$ended - $earliest_start" | bc)
-    shortest=$(echo "$ended - $latest_start" | bc)
-    echo "e2e: the show ended by itself between ${shortest}s and ${longest}s after it started, exit code $rc"
+    longest=$((ended - earliest_start))
+    shortest=$((ended - latest_start))
+    echo "e2e: the show ended by itself between $(seconds "$shortest")s and" \
+      "$(seconds "$longest")s after it started, exit code $rc"
     [ "$rc" = 0 ] || fail "exit code $rc"
-    [ "$(echo "$longest >= 140.0 && $shortest <= 141.5" | bc)" = 1 ] ||
+    if [ "$longest" -lt 140000 ] || [ "$shortest" -gt 141500 ]; then
       fail "ended outside 140..141 s of show time"
+    fi
     ;;
 
   *)
