@@ -86,9 +86,11 @@ start_screen() {
   fail "Xvfb did not start"
 }
 
+# An X11 session: SDL then draws its own message boxes (in a Wayland session
+# it would hand them to zenity, where that is installed).
 start_show() {
   unset WAYLAND_DISPLAY
-  SDL_VIDEODRIVER=x11 "$program" >"$out/show.log" 2>&1 &
+  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 "$program" >"$out/show.log" 2>&1 &
   show_pid=$!
 }
 
