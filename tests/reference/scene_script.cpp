@@ -1,0 +1,42 @@
+#include "scene_script.h"
+
+#include "platform/clock.h"
+
+namespace {
+// An arbitrary start of the system clock, as if the machine had been up a while.
+constexpr std::uint32_t ClockStart = 123456789u;
+std::uint32_t scriptMilliseconds = ClockStart;
+std::uint32_t ScriptMilliseconds() {
+    return scriptMilliseconds;
+}
+}  // namespace
+
+void SceneScript::DeliverSyncs(Scene& scene, int frame) const {
+    // Pitches walk over two octaves around 70, so the sea's swell goes both ways.
+    const std::uint32_t note = static_cast<std::uint32_t>(58 + (frame / 8 * 5) % 25);
+    const std::uint32_t data = note | (64u << 16);
+    if (frame % 8 == 0) {
+        for (std::uintptr_t instrument : instruments) {
+            scene.OnMusicSync(1, 0, data, instrument);
+        }
+    } else if (frame % 8 == 4) {
+        scene.OnMusicSync(1, 2, data, otherInstrument);
+    }
+}
+
+std::uint32_t SceneScript::ClockAt(int frame) {
+    return ClockStart + static_cast<std::uint32_t>(frame) * 50u / 3u;
+}
+
+ScriptClock::ScriptClock() {
+    SetFrame(0);
+    SetClockSource(ScriptMilliseconds);
+}
+
+ScriptClock::~ScriptClock() {
+    SetClockSource(nullptr);
+}
+
+void ScriptClock::SetFrame(int frame) {
+    scriptMilliseconds = SceneScript::ClockAt(frame);
+}

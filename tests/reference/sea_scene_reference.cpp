@@ -1,0 +1,44 @@
+// The sea as first written: one sine and one cosine per cube.
+#include "platform/clock.h"
+#include "reference_scenes.h"
+#include "render/cube_arrays.h"
+#include "render/math_helpers.h"
+
+namespace {
+constexpr float RestValue = 1.0f;
+constexpr float DecayPerSecond = 3.0f;
+constexpr float SurfaceDepth = 5.0f;
+}  // namespace
+
+void ReferenceSeaScene::Update(float dt) {
+    const float seconds = static_cast<float>(static_cast<std::int32_t>(timeGetTime())) * 0.001f;
+    const float sway = 20.0f * SinF(seconds);
+    const float amplitude = swell * 0.8f;
+
+    for (int i = 0; i < MaxCubes; ++i) {
+        float* position = &CubePositions[3 * i];
+        const float x = position[0];
+        const float z = position[2];
+        const float across = SinF(0.5f * x + sway);
+        const float along = CosF(0.2f * z - wavePhase);
+        const float h = (across + along) * amplitude - SurfaceDepth;
+        const float g = (h + SurfaceDepth) * 0.5f;
+        float* colour = &CubeColors[4 * i];
+        colour[0] = g + 0.2f;
+        colour[1] = g + 0.4f;
+        colour[2] = g + 0.6f;
+        position[1] = 0.002f * (z * z) + h;
+    }
+
+    wavePhase += waveSpeed * dt * 10.0f;
+    if (swell > RestValue) {
+        swell -= DecayPerSecond * dt;
+    } else {
+        swell = RestValue;
+    }
+    if (waveSpeed > RestValue) {
+        waveSpeed -= DecayPerSecond * dt;
+    } else {
+        waveSpeed = RestValue;
+    }
+}
