@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "render/cube_arrays.h"
+#include "scenes/scene_kernels.h"
 
 namespace {
 constexpr float RiseSpeed = 10.0f;
-constexpr float Gravity = 20.0f;
 
 static_assert(ExplosionScene::LatticeCubes <= MaxCubes);
 }  // namespace
@@ -39,14 +39,9 @@ void ExplosionScene::Enter() {
 }
 
 void ExplosionScene::Update(float dt) {
-    for (int c = 0; c < LatticeCubes; ++c) {
-        Vec3& v = velocities[c];
-        float* p = &CubePositions[3 * c];
-        v.y -= Gravity * dt;
-        p[0] += v.x * dt;
-        p[1] += v.y * dt;
-        p[2] += v.z * dt;
-    }
+    // Per cube: vy -= 20 dt, then the position moves by the velocity times dt.
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    ActiveKernels().explosionFall(dt, &velocities[0].x, CubePositions, LatticeCubes);
 }
 
 void ExplosionScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, std::uintptr_t) {}

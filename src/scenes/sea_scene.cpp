@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "render/cube_arrays.h"
 #include "render/math_helpers.h"
+#include "scenes/scene_kernels.h"
 
 namespace {
 constexpr std::uintptr_t SwellInstrument = 8;
@@ -49,21 +50,31 @@ void SeaScene::Update(float dt) {
     const float sway = 20.0f * SinF(seconds);
     const float amplitude = swell * 0.8f;
 
-    for (int i = 0; i < MaxCubes; ++i) {
-        float* position = &CubePositions[3 * i];
-        const float x = position[0];
-        const float z = position[2];
-        const float across = SinF(0.5f * x + sway);
-        const float along = CosF(0.2f * z - wavePhase);
-        const float h = (across + along) * amplitude - SurfaceDepth;
-        const float g = (h + SurfaceDepth) * 0.5f;
-        // Troughs go below 0 and crests above 1: the colours are stored as they are.
-        float* colour = &CubeColors[4 * i];
-        colour[0] = g + 0.2f;
-        colour[1] = g + 0.4f;
-        colour[2] = g + 0.6f;
-        position[1] = 0.002f * (z * z) + h;
+    // u = sin(0.5 x + A) depends on the column only and w = cos(0.2 z - phase)
+    // on the row only: 257 sines and 256 cosines serve the whole grid.
+    SeaFrame frame;
+    frame.sway = sway;
+    frame.amplitude = amplitude;
+    frame.wavePhase = wavePhase;
+    float across[RowLength];
+    float along[RowLength];
+    for (int c = 0; c < RowLength; ++c) {
+        frame.columnX[c] = RowStartX + static_cast<float>(c);
+        across[c] = 0.5f * frame.columnX[c] + sway;
     }
+    for (int r = 0; r < RowLength; ++r) {
+        const float z = static_cast<float>(-r);
+        frame.rowZ[r] = z;
+        frame.rowBowl[r] = 0.002f * (z * z);
+        along[r] = 0.2f * z - wavePhase;
+    }
+    const SceneKernels& kernels = ActiveKernels();
+    kernels.sinOrCosOfArray(across, frame.columnWave, RowLength, false);
+    kernels.sinOrCosOfArray(along, frame.rowWave, RowLength, true);
+    // Per cube: h = (u + w) * amplitude - 5, colour (g + 0.2, g + 0.4, g + 0.6)
+    // with g = (h + 5) / 2, unclamped (troughs below 0, crests above 1), and
+    // height 0.002 z^2 + h.
+    kernels.seaSurface(frame, CubePositions, CubeColors);
 
     wavePhase += waveSpeed * dt * 10.0f;
     if (swell > RestValue) {

@@ -1,6 +1,7 @@
 #include "scenes/spinning_cube.h"
 
 #include "render/cube_arrays.h"
+#include "scenes/scene_kernels.h"
 
 namespace {
 constexpr float MaskCentreZ = -100.0f;
@@ -75,36 +76,30 @@ void SpinningCube::Update(float dt) {
     turn.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, angleX);
     const float* m = turn.m;
 
-    Vec3 normals[6];
-    Vec3 centres[6];
+    SpinningCubeFrame frame;
     for (int f = 0; f < 6; ++f) {
         const Vec3& n = faceNormals[f];
-        normals[f] = Vec3{m[0] * n.x + m[1] * n.y + m[2] * n.z + m[3],
-                          m[4] * n.x + m[5] * n.y + m[6] * n.z + m[7],
-                          m[8] * n.x + m[9] * n.y + m[10] * n.z + m[11]};
-        centres[f] = Vec3{halfSize * normals[f].x, halfSize * normals[f].y,
-                          halfSize * normals[f].z + MaskCentreZ};
+        Vec3& normal = frame.normals[f];
+        normal = Vec3{m[0] * n.x + m[1] * n.y + m[2] * n.z + m[3],
+                      m[4] * n.x + m[5] * n.y + m[6] * n.z + m[7],
+                      m[8] * n.x + m[9] * n.y + m[10] * n.z + m[11]};
+        frame.centres[f] =
+            Vec3{halfSize * normal.x, halfSize * normal.y, halfSize * normal.z + MaskCentreZ};
     }
-
-    for (int i = 0; i < LatticeCubes; ++i) {
-        const float* p = &CubePositions[3 * i];
-        bool outside = false;
-        for (int f = 0; f < 6; ++f) {
-            const Vec3& n = normals[f];
-            const Vec3& c = centres[f];
-            const float d = (p[2] - c.z) * n.z + (p[1] - c.y) * n.y + n.x * (p[0] - c.x);
-            if (d > 0.0f) {
-                outside = true;
-                break;
-            }
-        }
-        if (outside) {
-            CubeSizes[i] -= CubeShrinkPerSecond * dt;
-            if (CubeSizes[i] < 0.0f) CubeSizes[i] = 0.0f;
-        } else {
-            CubeSizes[i] = ShownSize;
-        }
+    frame.shrinkStep = CubeShrinkPerSecond * dt;
+    frame.shownSize = ShownSize;
+    // The lattice as Enter laid it out: nothing else writes these positions
+    // while the scene is current, so the loop takes them from here.
+    for (int t = 0; t < LatticeSide; ++t) {
+        const float along = static_cast<float>(t - 20) * spacing;
+        frame.latticeX[t] = along;
+        frame.latticeY[t] = along;
+        frame.latticeZ[t] = along + MaskCentreZ;
     }
+    // A cube is outside at the first face with d > 0, with d = (z - Fz) Nz +
+    // (y - Fy) Ny + Nx (x - Fx) for its position; outside cubes shrink, inside
+    // ones (also those exactly on a face) take full size.
+    ActiveKernels().spinningCubeSizes(frame, CubeSizes);
 }
 
 void SpinningCube::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, std::uintptr_t user) {

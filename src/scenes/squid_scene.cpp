@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/cube_arrays.h"
+#include "scenes/scene_kernels.h"
 
 namespace {
 constexpr std::uintptr_t SpinInstrument = 1;
@@ -10,9 +11,16 @@ constexpr float RestEnergy = 0.2f;
 constexpr float NoteEnergy = 2.0f;
 constexpr float TipSpeed = 90.0f;
 constexpr float ArmReach = 5.0f;
-constexpr float ReachSquared = ArmReach * ArmReach;
-constexpr float FarAway = 500000.0f;
 constexpr int SamplesPerArm = 4;
+// A segment's box is grown by more than the reach: a cube outside it is out
+// of reach by at least half a unit, far more than rounding can take back.
+constexpr float PruneMargin = ArmReach + 0.5f;
+
+// Within the range where that half unit holds (and finite).
+bool Near(const Vec3& v) {
+    constexpr float Limit = 10000.0f;
+    return std::fabs(v.x) < Limit && std::fabs(v.y) < Limit && std::fabs(v.z) < Limit;
+}
 
 static_assert(SquidScene::LatticeCubes <= MaxCubes);
 
@@ -101,31 +109,40 @@ void SquidScene::Update(float dt) {
         }
     }
 
-    for (int c = 0; c < LatticeCubes; ++c) {
-        const float* position = &CubePositions[3 * c];
-        const Vec3 q{position[0], position[1], position[2] + depthOffset};
-        float* colour = &CubeColors[4 * c];
-        float& size = CubeSizes[c];
-        for (int a = 0; a < ArmCount; ++a) {
-            float best = FarAway;
-            for (int s = 0; s + 1 < SamplesPerArm; ++s) {
-                const float d = SegmentDistanceSquared(q, samples[a][s], samples[a][s + 1]);
-                if (d < best) best = d;
-            }
-            if (best < ReachSquared) {
-                size = ArmReach - std::sqrt(best);
-                const float grey = (1.0f - 0.2f * size) * 0.2f + 0.8f;
-                colour[0] = colour[1] = colour[2] = grey;
-                break;
-            }
-            // Out of this arm's reach: shrink and go green, once per arm tested.
-            size -= 0.5f * dt;
-            if (size < 0.0f) size = 0.0f;
-            colour[0] = 0.0f;
-            colour[1] = 0.2f * size + 0.4f;
-            colour[2] = 0.0f;
+    // Every cube against the arms in order: the first arm within reach sizes
+    // it 5 - distance and greys it; each arm before that (all six when none
+    // reaches) shrinks it and turns it green.
+    SquidFrame frame;
+    frame.prune = true;
+    for (int a = 0; a < ArmCount; ++a) {
+        for (int s = 0; s + 1 < SamplesPerArm; ++s) {
+            SquidSegment& segment = frame.segments[3 * a + s];
+            const Vec3& start = samples[a][s];
+            const Vec3& end = samples[a][s + 1];
+            segment.start = start;
+            segment.end = end;
+            const Vec3& d = segment.delta = Vec3{end.x - start.x, end.y - start.y, end.z - start.z};
+            segment.inverseLength2 = 1.0f / (d.x * d.x + d.y * d.y + d.z * d.z);
+            segment.boxLow = Vec3{std::fmin(start.x, end.x) - PruneMargin,
+                                  std::fmin(start.y, end.y) - PruneMargin,
+                                  std::fmin(start.z, end.z) - PruneMargin};
+            segment.boxHigh = Vec3{std::fmax(start.x, end.x) + PruneMargin,
+                                   std::fmax(start.y, end.y) + PruneMargin,
+                                   std::fmax(start.z, end.z) + PruneMargin};
+            frame.prune = frame.prune && Near(start) && Near(end);
         }
     }
+    frame.depthOffset = depthOffset;
+    frame.shrinkStep = 0.5f * dt;
+    for (int t = 0; t < LatticeSide; ++t) {
+        const float along = spacing * static_cast<float>(t - 20);
+        frame.latticeX[t] = along;
+        frame.latticeY[t] = along;
+        frame.latticeZ[t] = along - depthOffset;
+        frame.reachZ[t] = frame.latticeZ[t] + depthOffset;
+        frame.prune = frame.prune && Near(Vec3{along, along, frame.reachZ[t]});
+    }
+    ActiveKernels().squidCubes(frame, CubePositions, CubeSizes, CubeColors);
 }
 
 void SquidScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, std::uintptr_t user) {

@@ -2,12 +2,11 @@
 
 #include "render/math_helpers.h"
 #include "render/random_range.h"
+#include "scenes/scene_kernels.h"
 
 namespace {
 constexpr float FarPlane = -256.0f;
 constexpr float FieldHalfWidth = 256.0f;
-constexpr float PassedViewer = 20.0f;
-constexpr float StarUnitsPerSecond = 250.0f;
 constexpr float ScrollPixelsPerSecond = 60.0f;
 constexpr float LineSpacing = 100.0f;
 constexpr float WobblePixels = 30.0f;
@@ -63,22 +62,18 @@ void StarfieldScene::Enter() {
 
 void StarfieldScene::Update(float dt) {
     creditScroll += ScrollPixelsPerSecond * dt;
-    for (int c = 0; c < StarCount; ++c) {
-        float* p = &CubePositions[3 * c];
-        if (p[2] > PassedViewer) {
-            // Passed the viewer: back to the far plane; its colour waits a frame.
-            SpawnStar(starSpeeds, c);
-            continue;
-        }
-        float* colour = &CubeColors[4 * c];
-        const float band = (SinF(0.05f * p[2]) + 1.0f) * 0.5f;
-        colour[1] = band;
-        colour[2] = band;
-        const float depth = p[2] + 261.0f;
-        CubeSizes[c] = (depth * depth + p[0] * p[0] + p[1] * p[1]) * 0.00001f;
-        colour[0] = 0.0f;
-        p[2] += starSpeeds[c] * dt * StarUnitsPerSecond;
-    }
+    // Per star, in order: one that passed the viewer (z > 20) respawns on the
+    // far plane and keeps its colour this frame; the others take the cyan band
+    // of their depth and a size from their distance to (0, 0, -261), then fly
+    // on at their speed.
+    StarfieldFrame frame;
+    frame.dt = dt;
+    frame.respawn = [](void* context, int star) {
+        SpawnStar(static_cast<StarfieldScene*>(context)->starSpeeds, star);
+    };
+    frame.context = this;
+    ActiveKernels().starfieldFly(frame, starSpeeds, CubePositions, CubeColors, CubeSizes,
+                                 StarCount);
 }
 
 void StarfieldScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, std::uintptr_t user) {
@@ -89,12 +84,7 @@ void StarfieldScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, st
     const float shearY = RandomRange(-10.0f, 10.0f);
     // Every entry, not only the stars: the far plane moves by the full
     // offset, z = 0 stays, nearer than that moves slightly the other way.
-    for (int c = 0; c < MaxCubes; ++c) {
-        float* p = &CubePositions[3 * c];
-        const float f = p[2] * -0.00390625f;
-        p[1] += f * shearY;
-        p[0] += f * shearX;
-    }
+    ActiveKernels().starfieldShear(shearX, shearY, CubePositions, MaxCubes);
 }
 
 void StarfieldScene::DrawCredits() {
