@@ -121,7 +121,9 @@ TEST(GoldenShowTest, EveryKeptFrameShowsItsScene) {
         EXPECT_GT(creature.lit, 0.005) << second;
         EXPECT_GT(creature.grey + creature.green, 0.9) << second;
         EXPECT_LT(creature.red, 0.01) << second;
-        if (second < 96) EXPECT_GT(creature.green, 0.02) << second << " s: trails behind the arms";
+        if (second < 96) {
+            EXPECT_GT(creature.green, 0.02) << second << " s: trails behind the arms";
+        }
     }
     // The star field: cyan stars; the credits' white text until the fade.
     for (int second : {105, 120}) {
