@@ -108,6 +108,15 @@ struct SimdAvx2 {
         _mm256_storeu_ps(p + 16, _mm256_blend_ps(_mm256_loadu_ps(p + 16), placed, in2));
     }
 
+    // zz[j] lane m: the z of the cube that float 8j + m of the three vectors belongs to.
+    [[gnu::always_inline]] static void CubeDepths(const F* v, F* zz) {
+        zz[0] = _mm256_permutevar8x32_ps(_mm256_blend_ps(v[0], v[1], 0x01),
+                                         _mm256_setr_epi32(2, 2, 2, 5, 5, 5, 0, 0));
+        zz[1] = _mm256_permutevar8x32_ps(_mm256_blend_ps(v[1], v[2], 0x02),
+                                         _mm256_setr_epi32(0, 3, 3, 3, 6, 6, 6, 1));
+        zz[2] = _mm256_permutevar8x32_ps(v[2], _mm256_setr_epi32(1, 1, 4, 4, 4, 7, 7, 7));
+    }
+
     // --- stride 4: colours of 8 cubes, alpha never touched
     [[gnu::always_inline]] static void StoreRgb(float* p, F r, F g, F b, M m) {
         F cubes[4];
@@ -141,6 +150,16 @@ struct SimdAvx2 {
             pick = _mm256_add_epi32(pick, _mm256_set1_epi32(2));
         }
     }
+    [[gnu::always_inline]] static void StoreCyan(float* p, F v, M m) {
+        __m256i pick = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+        const F rgb = LaneMask(0x77);
+        const F noRed = LaneMask(0xEE);
+        for (int j = 0; j < 4; ++j) {
+            const F cubes = _mm256_and_ps(_mm256_permutevar8x32_ps(v, pick), noRed);
+            StoreBlended(p + 8 * j, cubes, _mm256_and_ps(_mm256_permutevar8x32_ps(m, pick), rgb));
+            pick = _mm256_add_epi32(pick, _mm256_set1_epi32(2));
+        }
+    }
     [[gnu::always_inline]] static bool RgbAllSameBits(const float* p, F rgbx) {
         int same = 0xFF;
         for (int j = 0; j < 4; ++j) {
@@ -163,13 +182,18 @@ struct SimdAvx2 {
     [[gnu::always_inline]] static D DSub(D a, D b) { return _mm256_sub_pd(a, b); }
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm256_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
-    [[gnu::always_inline]] static D DQuadrant(D q, D ifSet, D ifClear) {
-        const __m256i bits = _mm256_castpd_si256(q);
-        const D picked =
-            _mm256_blendv_pd(ifClear, ifSet, _mm256_castsi256_pd(_mm256_slli_epi64(bits, 63)));
-        const __m256i sign = _mm256_and_si256(
-            _mm256_slli_epi64(bits, 62), _mm256_set1_epi64x(static_cast<long long>(1ull << 63)));
-        return _mm256_xor_pd(picked, _mm256_castsi256_pd(sign));
+    [[gnu::always_inline]] static D DAbs(D a) {
+        return _mm256_and_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+    }
+    [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
+        const __m256i bit0 = _mm256_slli_epi64(_mm256_castpd_si256(q), 63);  // into the sign
+        return _mm256_blendv_pd(ifClear, ifSet, _mm256_castsi256_pd(bit0));
+    }
+    [[gnu::always_inline]] static D DNegateByBit1(D q, D v) {
+        const __m256i sign =
+            _mm256_and_si256(_mm256_slli_epi64(_mm256_castpd_si256(q), 62),
+                             _mm256_set1_epi64x(static_cast<long long>(1ull << 63)));
+        return _mm256_xor_pd(v, _mm256_castsi256_pd(sign));
     }
     [[gnu::always_inline]] static unsigned DNearFloatMidpoint(D v, int guard) {
         const __m256i bits = _mm256_castpd_si256(v);

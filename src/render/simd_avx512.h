@@ -75,6 +75,15 @@ alignas(64) inline constexpr Index16 redGreen[4] = {MakeRedGreen(0), MakeRedGree
 alignas(64) inline constexpr Index16 fourEach[4] = {MakeFourEach(0), MakeFourEach(1),
                                                     MakeFourEach(2), MakeFourEach(3)};
 
+// Vector j of a run of 48 floats: lane m takes the z of the cube that float
+// 16j + m belongs to, from vector j (indices 0..15) or j + 1 (16..31).
+constexpr Index16 MakeDepthOf(int j) {
+    Index16 index{};
+    for (int m = 0; m < 16; ++m) index.lane[m] = 3 * ((16 * j + m) / 3) + 2 - 16 * j;
+    return index;
+}
+alignas(64) inline constexpr Index16 depthOf[3] = {MakeDepthOf(0), MakeDepthOf(1), MakeDepthOf(2)};
+
 }  // namespace simd_avx512_tables
 
 struct SimdAvx512 {
@@ -169,6 +178,14 @@ struct SimdAvx512 {
         }
     }
 
+    // zz[j] lane m: the z of the cube that float 16j + m of the three vectors belongs to.
+    [[gnu::always_inline]] static void CubeDepths(const F* v, F* zz) {
+        using simd_avx512_tables::depthOf;
+        zz[0] = _mm512_permutex2var_ps(v[0], IndexVector(depthOf[0]), v[1]);
+        zz[1] = _mm512_permutex2var_ps(v[1], IndexVector(depthOf[1]), v[2]);
+        zz[2] = _mm512_permutexvar_ps(IndexVector(depthOf[2]), v[2]);
+    }
+
     // --- stride 4: colours of 16 cubes, four per vector, alpha never touched
     [[gnu::always_inline]] static void StoreRgb(float* p, F r, F g, F b, M m) {
         for (int j = 0; j < 4; ++j) {
@@ -189,6 +206,16 @@ struct SimdAvx512 {
             const F rgb = _mm512_add_ps(
                 _mm512_permutexvar_ps(IndexVector(simd_avx512_tables::fourEach[j]), g), offsets);
             _mm512_mask_storeu_ps(p + 16 * j, 0x7777, rgb);
+        }
+    }
+    [[gnu::always_inline]] static void StoreCyan(float* p, F v, M m) {
+        for (int j = 0; j < 4; ++j) {
+            const unsigned quarter = (static_cast<unsigned>(m) >> (4 * j)) & 0xFu;
+            const unsigned spread = (quarter & 1u) * 0x7u | (quarter & 2u) * 0x38u |
+                                    (quarter & 4u) * 0x1C0u | (quarter & 8u) * 0xE00u;
+            const F cubes = _mm512_maskz_permutexvar_ps(
+                0xEEEE, IndexVector(simd_avx512_tables::fourEach[j]), v);
+            _mm512_mask_storeu_ps(p + 16 * j, static_cast<M>(spread), cubes);
         }
     }
     [[gnu::always_inline]] static bool RgbAllSameBits(const float* p, F rgbx) {
@@ -215,13 +242,16 @@ struct SimdAvx512 {
     [[gnu::always_inline]] static D DSub(D a, D b) { return _mm512_sub_pd(a, b); }
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm512_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
-    [[gnu::always_inline]] static D DQuadrant(D q, D ifSet, D ifClear) {
-        const __m512i bits = _mm512_castpd_si512(q);
-        const __mmask8 odd = _mm512_test_epi64_mask(bits, _mm512_set1_epi64(1));
-        const D picked = _mm512_mask_blend_pd(odd, ifClear, ifSet);
-        const __m512i sign = _mm512_and_si512(
-            _mm512_slli_epi64(bits, 62), _mm512_set1_epi64(static_cast<long long>(1ull << 63)));
-        return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(picked), sign));
+    [[gnu::always_inline]] static D DAbs(D a) { return _mm512_abs_pd(a); }
+    [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
+        const __mmask8 odd = _mm512_test_epi64_mask(_mm512_castpd_si512(q), _mm512_set1_epi64(1));
+        return _mm512_mask_blend_pd(odd, ifClear, ifSet);
+    }
+    [[gnu::always_inline]] static D DNegateByBit1(D q, D v) {
+        const __m512i sign =
+            _mm512_and_si512(_mm512_slli_epi64(_mm512_castpd_si512(q), 62),
+                             _mm512_set1_epi64(static_cast<long long>(1ull << 63)));
+        return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v), sign));
     }
     [[gnu::always_inline]] static unsigned DNearFloatMidpoint(D v, int guard) {
         const __m512i bits = _mm512_castpd_si512(v);

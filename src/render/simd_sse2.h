@@ -108,6 +108,13 @@ struct SimdSse2 {
         _mm_store_ss(p + 9 + Slot, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
     }
 
+    // zz[j] lane m: the z of the cube that float 4j + m of the three vectors belongs to.
+    [[gnu::always_inline]] static void CubeDepths(const F* v, F* zz) {
+        zz[0] = _mm_shuffle_ps(v[0], v[1], _MM_SHUFFLE(1, 1, 2, 2));  // z0 z0 z1 z1
+        zz[1] = _mm_shuffle_ps(v[1], v[2], _MM_SHUFFLE(0, 0, 1, 1));  // z1 z1 z2 z2
+        zz[2] = _mm_shuffle_ps(v[2], v[2], _MM_SHUFFLE(3, 3, 3, 3));  // z3 z3 z3 z3
+    }
+
     // --- stride 4: colours of 4 cubes (p points at cube 0's red); alpha is never touched
     [[gnu::always_inline]] static void StoreRgb(float* p, F r, F g, F b, M m) {
         const F rg01 = _mm_unpacklo_ps(r, g);  // r0 g0 r1 g1
@@ -131,6 +138,19 @@ struct SimdSse2 {
         StoreCube(p + 4, _mm_add_ps(_mm_shuffle_ps(g, g, _MM_SHUFFLE(1, 1, 1, 1)), offsets));
         StoreCube(p + 8, _mm_add_ps(_mm_shuffle_ps(g, g, _MM_SHUFFLE(2, 2, 2, 2)), offsets));
         StoreCube(p + 12, _mm_add_ps(_mm_shuffle_ps(g, g, _MM_SHUFFLE(3, 3, 3, 3)), offsets));
+    }
+    // Writes (0, v, v) per cube, for the cubes in m.
+    [[gnu::always_inline]] static void StoreCyan(float* p, F v, M m) {
+        const unsigned bits = Bits(m);
+        const F noRed = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1));
+        if (bits & 1u)
+            StoreCube(p, _mm_and_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)), noRed));
+        if (bits & 2u)
+            StoreCube(p + 4, _mm_and_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)), noRed));
+        if (bits & 4u)
+            StoreCube(p + 8, _mm_and_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)), noRed));
+        if (bits & 8u)
+            StoreCube(p + 12, _mm_and_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)), noRed));
     }
     // True when red, green and blue of all 4 cubes hold exactly these bits.
     [[gnu::always_inline]] static bool RgbAllSameBits(const float* p, F rgbx) {
@@ -156,17 +176,22 @@ struct SimdSse2 {
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) {
         return _mm_add_pd(_mm_mul_pd(a, b), c);
     }
-    // Where bit 0 of the integer held in q's low mantissa bits is set, take
-    // ifSet, else ifClear; then flip the sign where bit 1 is set.
-    [[gnu::always_inline]] static D DQuadrant(D q, D ifSet, D ifClear) {
+    [[gnu::always_inline]] static D DAbs(D a) {
+        return _mm_and_pd(a, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+    }
+    // q holds an integer in its low mantissa bits: ifSet where its bit 0 is set, else ifClear.
+    [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
         const __m128i bits = _mm_castpd_si128(q);
-        const __m128i odd32 =
+        const __m128i even32 =
             _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi64x(1)), _mm_setzero_si128());
-        const __m128d even = _mm_castsi128_pd(_mm_shuffle_epi32(odd32, _MM_SHUFFLE(2, 2, 0, 0)));
-        const D picked = _mm_or_pd(_mm_and_pd(even, ifClear), _mm_andnot_pd(even, ifSet));
-        const __m128i sign = _mm_and_si128(_mm_slli_epi64(bits, 62),
+        const __m128d even = _mm_castsi128_pd(_mm_shuffle_epi32(even32, _MM_SHUFFLE(2, 2, 0, 0)));
+        return _mm_or_pd(_mm_and_pd(even, ifClear), _mm_andnot_pd(even, ifSet));
+    }
+    // v negated where bit 1 of that integer is set.
+    [[gnu::always_inline]] static D DNegateByBit1(D q, D v) {
+        const __m128i sign = _mm_and_si128(_mm_slli_epi64(_mm_castpd_si128(q), 62),
                                            _mm_set1_epi64x(static_cast<long long>(1ull << 63)));
-        return _mm_xor_pd(picked, _mm_castsi128_pd(sign));
+        return _mm_xor_pd(v, _mm_castsi128_pd(sign));
     }
     // Lanes whose low 29 mantissa bits lie within `guard` of 2^28: values
     // that sit that close to the middle between two floats.

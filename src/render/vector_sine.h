@@ -2,11 +2,13 @@
 // Sine and cosine of float lanes, bit for bit what SinF and CosF give
 // (float(sin(double(x)))), a vector at a time.
 //
-// Each lane is widened to double, reduced by a multiple k of pi/2 with a
+// Each lane is widened to double and reduced by a multiple k of pi/2 with a
 // three-part pi/2 (k * each part is exact for |k| < 2^20, and x - k * head is
-// exact by Sterbenz's lemma), and evaluated with the classic minimax
-// polynomials of sin and cos on [-pi/4, pi/4]. That double is within a few
-// units in its last place of the true value, and so is the C library's. Both
+// exact by Sterbenz's lemma) to r in [-pi/4, pi/4]. Odd quadrants need
+// cos r = sin(pi/2 - |r|), so one odd polynomial of sin over [-pi/2, pi/2]
+// (a Chebyshev fit, a^17 the last term) serves every lane. That double is
+// within a few units in its last place of the true value, and so is the C
+// library's. Both
 // round to the same float unless the true value lies near the middle between
 // two floats: a lane whose double sits within Guard units (in the 29 bits
 // that float rounding drops) of such a midpoint is recomputed with the scalar
@@ -27,18 +29,16 @@ constexpr double PiOver2Head = 0x1.921fb544p+0;        // the first 33 bits of p
 constexpr double PiOver2Middle = 0x1.0b4611a6p-34;     // the next 33
 constexpr double PiOver2Tail = 0x1.3198a2e037073p-69;  // the rest, rounded
 
-constexpr double S1 = -1.66666666666666324348e-01;
-constexpr double S2 = 8.33333333332248946124e-03;
-constexpr double S3 = -1.98412698298579493134e-04;
-constexpr double S4 = 2.75573137070700676789e-06;
-constexpr double S5 = -2.50507602534068634195e-08;
-constexpr double S6 = 1.58969099521155010221e-10;
-constexpr double C1 = 4.16666666666666019037e-02;
-constexpr double C2 = -1.38888888888741095749e-03;
-constexpr double C3 = 2.48015872894767294178e-05;
-constexpr double C4 = -2.75573143513906633035e-07;
-constexpr double C5 = 2.08757232129817482790e-09;
-constexpr double C6 = -1.13596475577881948265e-11;
+// sin a = a + a^3 (P1 + P2 a^2 + ... + P8 a^14) for |a| <= pi/2, within a
+// third of a unit in the last place before rounding.
+constexpr double P1 = -0.1666666666666666663300228;
+constexpr double P2 = 0.008333333333333315868665265;
+constexpr double P3 = -0.0001984126984125497365574098;
+constexpr double P4 = 0.000002755731921916320285401358;
+constexpr double P5 = -2.505210761699229074642779e-8;
+constexpr double P6 = 1.605897731221173891119578e-10;
+constexpr double P7 = -7.643970288741762634442344e-13;
+constexpr double P8 = 2.731444666527012393971322e-15;
 
 // Lanes with |x| at or beyond this go to the scalar code (and so do NaN and infinities).
 constexpr float Domain = 65536.0f;
@@ -62,31 +62,22 @@ template <class S>
     D r = S::DSub(x, S::DMul(k, S::DSet1(PiOver2Head)));
     r = S::DSub(r, S::DMul(k, S::DSet1(PiOver2Middle)));
     r = S::DSub(r, S::DMul(k, S::DSet1(PiOver2Tail)));
-    const D z = S::DMul(r, r);
 
-    // sin r = r + r^3 (S1 + z (S2 + ... + z S6))
-    D p = S::DMulAdd(z, S::DSet1(S6), S::DSet1(S5));
-    p = S::DMulAdd(z, p, S::DSet1(S4));
-    p = S::DMulAdd(z, p, S::DSet1(S3));
-    p = S::DMulAdd(z, p, S::DSet1(S2));
-    p = S::DMulAdd(z, p, S::DSet1(S1));
-    const D sine = S::DAdd(r, S::DMul(S::DMul(z, r), p));
-
-    // cos r = 1 - z/2 + z^2 (C1 + ... + z^5 C6), the 1 - z/2 kept in two parts.
-    D c = S::DMulAdd(z, S::DSet1(C6), S::DSet1(C5));
-    c = S::DMulAdd(z, c, S::DSet1(C4));
-    c = S::DMulAdd(z, c, S::DSet1(C3));
-    c = S::DMulAdd(z, c, S::DSet1(C2));
-    c = S::DMulAdd(z, c, S::DSet1(C1));
-    const D one = S::DSet1(1.0);
-    const D halfZ = S::DMul(z, S::DSet1(0.5));
-    const D w = S::DSub(one, halfZ);
-    const D cosine_r =
-        S::DAdd(w, S::DAdd(S::DSub(S::DSub(one, w), halfZ), S::DMul(S::DMul(z, z), c)));
-
-    // sin(k pi/2 + r) by the quadrant k mod 4; cos x = sin(x + pi/2) is one quadrant on.
-    const D quadrant = cosine ? S::DAdd(shifted, one) : shifted;
-    const D value = S::DQuadrant(quadrant, cosine_r, sine);
+    // sin(k pi/2 + r) by the quadrant k mod 4: sin r, cos r, -sin r, -cos r;
+    // cos x = sin(x + pi/2) is one quadrant on.
+    const D quadrant = cosine ? S::DAdd(shifted, S::DSet1(1.0)) : shifted;
+    const D complement =
+        S::DAdd(S::DSub(S::DSet1(PiOver2Head), S::DAbs(r)), S::DSet1(PiOver2Middle));
+    const D a = S::DPickByBit0(quadrant, complement, r);
+    const D t = S::DMul(a, a);
+    D p = S::DMulAdd(t, S::DSet1(P8), S::DSet1(P7));
+    p = S::DMulAdd(t, p, S::DSet1(P6));
+    p = S::DMulAdd(t, p, S::DSet1(P5));
+    p = S::DMulAdd(t, p, S::DSet1(P4));
+    p = S::DMulAdd(t, p, S::DSet1(P3));
+    p = S::DMulAdd(t, p, S::DSet1(P2));
+    p = S::DMulAdd(t, p, S::DSet1(P1));
+    const D value = S::DNegateByBit1(quadrant, S::DMulAdd(S::DMul(a, t), p, a));
     *nearMidpoint = S::DNearFloatMidpoint(value, Guard);
     return value;
 }
