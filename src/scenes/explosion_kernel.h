@@ -6,6 +6,7 @@
 //
 // Compiled once per instruction set: see scene_kernels_*.cpp.
 
+#include "scenes/prefetch.h"
 #include "scenes/scene_kernels.h"
 
 namespace explosion_kernel {
@@ -32,7 +33,10 @@ void Fall(float dt, float* velocities, float* positions, int cubes) {
                            S::FromPattern(verticalLanes.lane + 2 * L)};
     const int floats = 3 * cubes;
     int f = 0;
+    constexpr int Ahead = 16 * 3 * L;  // floats
     for (; f + 3 * L <= floats; f += 3 * L) {
+        prefetch::Ahead(velocities, f + Ahead, 3 * L, floats);
+        prefetch::Ahead(positions, f + Ahead, 3 * L, floats);
         for (int part = 0; part < 3; ++part) {
             float* v = velocities + f + L * part;
             float* p = positions + f + L * part;

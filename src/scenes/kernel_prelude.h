@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,4 +16,5 @@
 #include "render/math_helpers.h"
 #include "render/simd_level.h"
 #include "scenes/lattice_groups.h"
+#include "scenes/prefetch.h"
 #include "scenes/scene_kernels.h"

@@ -8,6 +8,7 @@
 namespace lattice_groups {
 
 constexpr int Side = 40;
+constexpr int Cubes = Side * Side * Side;
 constexpr int GroupCubes = 2 * Side;
 constexpr int Groups = Side * Side * Side / GroupCubes;
 

@@ -9,7 +9,8 @@
 // as the plain loop does.
 //
 // The loop is bound by memory: it must rewrite every cache line of the
-// positions (y) and of the colours (r, g, b), 1.8 MB a frame.
+// positions (y) and of the colours (r, g, b), 1.8 MB a frame; it asks for
+// the lines a few kilobytes ahead.
 //
 // Compiled once per instruction set: see scene_kernels_*.cpp.
 
@@ -18,6 +19,7 @@
 
 #include "render/cube_arrays.h"
 #include "render/vector_sine.h"
+#include "scenes/prefetch.h"
 #include "scenes/scene_kernels.h"
 
 namespace sea_kernel {
@@ -61,6 +63,7 @@ template <class S>
 void Surface(const SeaFrame& frame, float* positions, float* colours) {
     using F = typename S::F;
     constexpr int L = S::Lanes;
+    constexpr int Ahead = 16 * L;  // cubes
     const F amplitude = S::Set1(frame.amplitude);
     const F depth = S::Set1(SurfaceDepth);
     const F half = S::Set1(0.5f);
@@ -71,6 +74,9 @@ void Surface(const SeaFrame& frame, float* positions, float* colours) {
         const int rowStart = Columns * row;
         for (int column = 0; column + L < Columns; column += L) {
             float* p = positions + 3 * (rowStart + column);
+            const int ahead = rowStart + column + Ahead;
+            prefetch::Ahead(positions, 3 * ahead, 3 * L, 3 * MaxCubes);
+            prefetch::Ahead(colours, 4 * ahead, 4 * L, 4 * MaxCubes);
             F x, y, z;
             S::LoadStride3(p, x, y, z);
             F across, along, bowl;

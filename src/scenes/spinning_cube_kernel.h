@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "scenes/lattice_groups.h"
+#include "scenes/prefetch.h"
 #include "scenes/scene_kernels.h"
 
 namespace spinning_cube_kernel {
@@ -166,6 +167,8 @@ struct Kernel {
             const int iy = row % lattice_groups::Side;
             if (iy == 0 && ordered) ClassifyPlane(ix, &plane);
             float* s = sizes + lattice_groups::GroupCubes * group;
+            prefetch::Ahead(sizes, lattice_groups::GroupCubes * (group + 8),
+                            lattice_groups::GroupCubes, lattice_groups::Cubes);
             if (!ordered) {
                 TestFromTables(s, ix, iy, 0x3F, 0);
                 continue;

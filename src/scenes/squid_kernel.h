@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "scenes/lattice_groups.h"
+#include "scenes/prefetch.h"
 #include "scenes/scene_kernels.h"
 
 namespace squid_kernel {
@@ -187,6 +188,10 @@ struct Kernel {
             const F y1 = S::Set1(frame.latticeY[j + 1]);
             for (int v = 0; v < VectorsPerGroup; ++v) {
                 const int cube = first + L * v;
+                constexpr int Ahead = 16 * L;
+                prefetch::Ahead(positions, 3 * (cube + Ahead), 3 * L, 3 * lattice_groups::Cubes);
+                prefetch::Ahead(colours, 4 * (cube + Ahead), 4 * L, 4 * lattice_groups::Cubes);
+                prefetch::Ahead(sizes, cube + Ahead, L, lattice_groups::Cubes);
                 float* s = sizes + cube;
                 float* c = colours + 4 * cube;
                 F px, py, pz;

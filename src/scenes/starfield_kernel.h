@@ -10,6 +10,7 @@
 // Compiled once per instruction set: see scene_kernels_*.cpp.
 
 #include "render/vector_sine.h"
+#include "scenes/prefetch.h"
 #include "scenes/scene_kernels.h"
 
 namespace starfield_kernel {
@@ -23,7 +24,6 @@ void Fly(const StarfieldFrame& frame, const float* speeds, float* positions, flo
     using F = typename S::F;
     using M = typename S::M;
     constexpr int L = S::Lanes;
-    const F zero = S::Set1(0.0f);
     const F one = S::Set1(1.0f);
     const F half = S::Set1(0.5f);
     int first = 0;
@@ -32,17 +32,25 @@ void Fly(const StarfieldFrame& frame, const float* speeds, float* positions, flo
         F x, y, z;
         S::LoadStride3(p, x, y, z);
         const M passed = S::Greater(z, S::Set1(PassedViewer));
-        const M flying = S::AndNot(S::AllLanes(), passed);
         const F band =
             S::Mul(S::Add(vector_sine::SinOfFloats<S>(S::Mul(S::Set1(0.05f), z)), one), half);
-        S::StoreRgb(colours + 4 * first, zero, band, band, flying);
         const F depth = S::Add(z, S::Set1(261.0f));
         const F size = S::Mul(S::Add(S::Add(S::Mul(depth, depth), S::Mul(x, x)), S::Mul(y, y)),
                               S::Set1(0.00001f));
-        S::Store(sizes + first, S::Select(flying, size, S::Load(sizes + first)));
         const F step =
             S::Mul(S::Mul(S::Load(speeds + first), S::Set1(frame.dt)), S::Set1(StarUnitsPerSecond));
-        S::template StoreStride3<2>(p, S::Add(z, step), flying);
+        const F flown = S::Add(z, step);
+        if (!S::Any(passed)) {
+            S::StoreCyan(colours + 4 * first, band, S::AllLanes());
+            S::Store(sizes + first, size);
+            S::template StoreStride3<2>(p, flown);
+            continue;
+        }
+        // Stars that passed the viewer keep everything this frame and respawn below.
+        const M flying = S::AndNot(S::AllLanes(), passed);
+        S::StoreCyan(colours + 4 * first, band, flying);
+        S::Store(sizes + first, S::Select(flying, size, S::Load(sizes + first)));
+        S::template StoreStride3<2>(p, flown, flying);
         unsigned respawns = S::Bits(passed);
         for (int lane = 0; respawns != 0; ++lane, respawns >>= 1) {
             if (respawns & 1u) frame.respawn(frame.context, first + lane);
@@ -65,22 +73,50 @@ void Fly(const StarfieldFrame& frame, const float* speeds, float* positions, flo
     }
 }
 
+// 1 where float l of a run of 48 (16 cubes) is an x, for the shear's choice of offset.
+struct SlotPattern {
+    float x[48];
+    float z[48];
+};
+constexpr SlotPattern MakeSlotPattern() {
+    SlotPattern pattern{};
+    for (int l = 0; l < 48; ++l) {
+        pattern.x[l] = l % 3 == 0 ? 1.0f : 0.0f;
+        pattern.z[l] = l % 3 == 2 ? 1.0f : 0.0f;
+    }
+    return pattern;
+}
+alignas(64) inline constexpr SlotPattern slotPattern = MakeSlotPattern();
+
 // Every entry moves sideways by its depth: x += f * shearX, y += f * shearY, f = -z / 256.
 template <class S>
 void Shear(float shearX, float shearY, float* positions, int cubes) {
     using F = typename S::F;
+    using M = typename S::M;
     constexpr int L = S::Lanes;
     const F byDepth = S::Set1(-0.00390625f);
-    const F alongX = S::Set1(shearX);
-    const F alongY = S::Set1(shearY);
+    // Per float of a run of L cubes: the offset its slot takes, and whether it is a z.
+    F offset[3];
+    M depthSlot[3];
+    for (int j = 0; j < 3; ++j) {
+        offset[j] =
+            S::Select(S::FromPattern(slotPattern.x + L * j), S::Set1(shearX), S::Set1(shearY));
+        depthSlot[j] = S::FromPattern(slotPattern.z + L * j);
+    }
     int first = 0;
+    constexpr int Ahead = 16 * L;
     for (; first + L <= cubes; first += L) {
+        prefetch::Ahead(positions, 3 * (first + Ahead), 3 * L, 3 * cubes);
         float* p = positions + 3 * first;
-        F x, y, z;
-        S::LoadStride3(p, x, y, z);
-        const F f = S::Mul(z, byDepth);
-        S::template StoreStride3<1>(p, S::Add(y, S::Mul(f, alongY)));
-        S::template StoreStride3<0>(p, S::Add(x, S::Mul(f, alongX)));
+        F v[3];
+        F depth[3];
+        for (int j = 0; j < 3; ++j) v[j] = S::Load(p + L * j);
+        S::CubeDepths(v, depth);
+        for (int j = 0; j < 3; ++j) {
+            // x += f * shearX, y += f * shearY with f = z * -1/256; z stays.
+            const F moved = S::Add(v[j], S::Mul(S::Mul(depth[j], byDepth), offset[j]));
+            S::Store(p + L * j, S::Select(depthSlot[j], v[j], moved));
+        }
     }
     for (int c = first; c < cubes; ++c) {
         float* p = positions + 3 * c;
