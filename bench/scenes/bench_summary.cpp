@@ -39,7 +39,15 @@ std::string Group(const std::string& name) {
 }  // namespace
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
-    ConsoleReporter::ReportRuns(runs);
+    // On the console, repeated benchmarks show their median only.
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+        if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1
+                                              : run.aggregate_name == "median") {
+            shown.push_back(run);
+        }
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     for (const Run& run : runs) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
         const std::string name = run.run_name.function_name;

@@ -1,5 +1,6 @@
 // One benchmark iteration is one frame of a scene: its notes, then Update at
 // dt = 1/60, from a state a little way into the scene, frames back to back.
+// The notes come at the soundtrack's own rates (see scene_script.h).
 // reference/<Scene> runs the straightforward copy kept with the tests,
 // scene/<Scene> the shipped code on the widest path this machine runs, and
 // scene-<path>/<Scene> the shipped code narrowed to each narrower path.
@@ -28,7 +29,7 @@ void Nothing() {}
 
 // The explosion throws whatever the creature left: lay that out first.
 void CreatureBeforeExplosion() {
-    const SceneScript script{{1}};
+    const SceneScript script{{{1, 28}}};
     auto squid = std::make_unique<SquidScene>();
     squid->Init();
     squid->Enter();
@@ -85,11 +86,11 @@ void RegisterScene(const SceneCase& c) {
 }  // namespace
 
 void RegisterSceneBenchmarks() {
-    RegisterScene<SpinningCube, ReferenceSpinningCube>({"SpinningCube", {{1}}, 30, Nothing});
-    RegisterScene<SeaScene, ReferenceSeaScene>({"SeaScene", {{8}}, 10, Nothing});
-    RegisterScene<SquidScene, ReferenceSquidScene>({"SquidScene", {{1}}, 120, Nothing});
+    RegisterScene<SpinningCube, ReferenceSpinningCube>({"SpinningCube", {{{1, 28}}}, 30, Nothing});
+    RegisterScene<SeaScene, ReferenceSeaScene>({"SeaScene", {{{8, 32}}}, 10, Nothing});
+    RegisterScene<SquidScene, ReferenceSquidScene>({"SquidScene", {{{1, 28}}}, 120, Nothing});
     RegisterScene<ExplosionScene, ReferenceExplosionScene>(
-        {"ExplosionScene", {{}}, 10, CreatureBeforeExplosion});
+        {"ExplosionScene", {}, 10, CreatureBeforeExplosion});
     RegisterScene<StarfieldScene, ReferenceStarfieldScene>(
-        {"StarfieldScene", {{2, 5}}, 120, Nothing});
+        {"StarfieldScene", {{{2, 56}, {5, 240}}}, 120, Nothing});
 }

@@ -75,28 +75,28 @@ bool DisturbSizes(int frame) {
 }
 
 TEST(SpinningCubeDifferential, ShowFramesMatchTheReferenceOnEveryPath) {
-    DifferentialRun<SpinningCube, ReferenceSpinningCube> run({{1}}, SpinningCubeFields);
+    DifferentialRun<SpinningCube, ReferenceSpinningCube> run({{{1, 8}}}, SpinningCubeFields);
     EXPECT_EQ(run.Run({}), "");
 }
 
 TEST(SpinningCubeDifferential, UnevenFramesAndOddSizesMatchTheReference) {
-    DifferentialRun<SpinningCube, ReferenceSpinningCube> run({{1}}, SpinningCubeFields);
+    DifferentialRun<SpinningCube, ReferenceSpinningCube> run({{{1, 8}}}, SpinningCubeFields);
     EXPECT_EQ(run.Run({400, UnevenFrames, DisturbSizes}), "");
 }
 
 TEST(SquidDifferential, ShowFramesMatchTheReferenceOnEveryPath) {
-    DifferentialRun<SquidScene, ReferenceSquidScene> run({{1}}, SquidFields);
+    DifferentialRun<SquidScene, ReferenceSquidScene> run({{{1, 8}}}, SquidFields);
     EXPECT_EQ(run.Run({}), "");
 }
 
 TEST(SquidDifferential, UnevenFramesAndMovedCubesMatchTheReference) {
-    DifferentialRun<SquidScene, ReferenceSquidScene> run({{1}}, SquidFields);
+    DifferentialRun<SquidScene, ReferenceSquidScene> run({{{1, 8}}}, SquidFields);
     EXPECT_EQ(run.Run({150, UnevenFrames, DisturbLattice}), "");
 }
 
 // The explosion takes over what the creature left.
 void CreatureFrames() {
-    const SceneScript script{{1}};
+    const SceneScript script{{{1, 8}}};
     auto squid = std::make_unique<ReferenceSquidScene>();
     squid->Init();
     squid->Enter();
@@ -107,13 +107,13 @@ void CreatureFrames() {
 }
 
 TEST(ExplosionDifferential, ShowFramesMatchTheReferenceOnEveryPath) {
-    DifferentialRun<ExplosionScene, ReferenceExplosionScene> run({{}}, ExplosionFields,
+    DifferentialRun<ExplosionScene, ReferenceExplosionScene> run({}, ExplosionFields,
                                                                  CreatureFrames);
     EXPECT_EQ(run.Run({}), "");
 }
 
 TEST(ExplosionDifferential, UnevenFramesAndMovedCubesMatchTheReference) {
-    DifferentialRun<ExplosionScene, ReferenceExplosionScene> run({{}}, ExplosionFields,
+    DifferentialRun<ExplosionScene, ReferenceExplosionScene> run({}, ExplosionFields,
                                                                  CreatureFrames);
     EXPECT_EQ(run.Run({400, UnevenFrames, DisturbLattice}), "");
 }

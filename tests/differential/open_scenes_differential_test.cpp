@@ -68,22 +68,24 @@ bool DisturbStars(int frame) {
 }
 
 TEST(SeaDifferential, ShowFramesMatchTheReferenceOnEveryPath) {
-    DifferentialRun<SeaScene, ReferenceSeaScene> run({{8}}, SeaFields);
+    DifferentialRun<SeaScene, ReferenceSeaScene> run({{{8, 8}}}, SeaFields);
     EXPECT_EQ(run.Run({}), "");
 }
 
 TEST(SeaDifferential, UnevenFramesAndMovedCubesMatchTheReference) {
-    DifferentialRun<SeaScene, ReferenceSeaScene> run({{8}}, SeaFields);
+    DifferentialRun<SeaScene, ReferenceSeaScene> run({{{8, 8}}}, SeaFields);
     EXPECT_EQ(run.Run({400, UnevenFrames, DisturbSea}), "");
 }
 
 TEST(StarfieldDifferential, ShowFramesMatchTheReferenceOnEveryPath) {
-    DifferentialRun<StarfieldScene, ReferenceStarfieldScene> run({{2, 5}}, StarfieldFields);
+    DifferentialRun<StarfieldScene, ReferenceStarfieldScene> run({{{2, 8}, {5, 12}}},
+                                                                 StarfieldFields);
     EXPECT_EQ(run.Run({}), "");
 }
 
 TEST(StarfieldDifferential, UnevenFramesAndOddDepthsMatchTheReference) {
-    DifferentialRun<StarfieldScene, ReferenceStarfieldScene> run({{2, 5}}, StarfieldFields);
+    DifferentialRun<StarfieldScene, ReferenceStarfieldScene> run({{{2, 8}, {5, 12}}},
+                                                                 StarfieldFields);
     EXPECT_EQ(run.Run({600, UnevenFrames, DisturbStars}), "");
 }
 

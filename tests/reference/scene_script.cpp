@@ -13,15 +13,12 @@ std::uint32_t ScriptMilliseconds() {
 
 void SceneScript::DeliverSyncs(Scene& scene, int frame) const {
     // Pitches walk over two octaves around 70, so the sea's swell goes both ways.
-    const std::uint32_t note = static_cast<std::uint32_t>(58 + (frame / 8 * 5) % 25);
+    const std::uint32_t note = static_cast<std::uint32_t>(58 + (frame / 4 * 5) % 25);
     const std::uint32_t data = note | (64u << 16);
-    if (frame % 8 == 0) {
-        for (std::uintptr_t instrument : instruments) {
-            scene.OnMusicSync(1, 0, data, instrument);
-        }
-    } else if (frame % 8 == 4) {
-        scene.OnMusicSync(1, 2, data, otherInstrument);
+    for (const ScriptedNote& scripted : notes) {
+        if (frame % scripted.everyFrames == 0) scene.OnMusicSync(1, 0, data, scripted.instrument);
     }
+    if (frame % 8 == 4) scene.OnMusicSync(1, 2, data, otherInstrument);
 }
 
 std::uint32_t SceneScript::ClockAt(int frame) {

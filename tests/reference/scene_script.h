@@ -1,20 +1,28 @@
 #pragma once
 // The frames the differential tests and the benchmarks drive a scene with:
 // dt = 1/60, the system clock advancing in whole milliseconds like the real
-// one (16 or 17 per frame), and instrument notes at a musical rate: the
-// scene's own instruments every eighth frame (a 16th-note pulse at 112 BPM)
-// with a pitch that walks up and down, and notes of instruments the scene
-// ignores in between.
+// one (16 or 17 per frame), and instrument notes at a musical rate: each of
+// the scene's instruments every so many frames, with a pitch that walks up
+// and down, and notes of an instrument the scene ignores in between.
+//
+// In the soundtrack the scenes' own instruments play about twice a second
+// (instrument 1 under the spinning cube and the creature, 8 under the sea),
+// the star field's 2 once a second and 5 every four seconds; the benchmarks
+// use those rates, the differential tests denser ones.
 
 #include <cstdint>
 #include <vector>
 
 #include "scene/scene.h"
 
+struct ScriptedNote {
+    std::uintptr_t instrument;
+    int everyFrames;
+};
+
 struct SceneScript {
-    // Instruments the scene answers to; their notes come every eighth frame.
-    std::vector<std::uintptr_t> instruments;
-    // An instrument it ignores, played on the frames between.
+    std::vector<ScriptedNote> notes;
+    // An instrument the scene ignores, played every eighth frame.
     std::uintptr_t otherInstrument = 13;
 
     static constexpr float FrameSeconds = 1.0f / 60.0f;
