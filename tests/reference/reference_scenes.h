@@ -9,10 +9,18 @@
 #include <cstdint>
 
 #include "scenes/explosion_scene.h"
+#include "scenes/logo_scene.h"
 #include "scenes/sea_scene.h"
 #include "scenes/spinning_cube.h"
 #include "scenes/squid_scene.h"
 #include "scenes/starfield_scene.h"
+
+class ReferenceLogoScene final : public LogoScene {
+public:
+    void Update(float dt) override;
+    // The spring step as first written; the plain Update calls this one.
+    void SpringToTarget(float targetX, float targetY, float targetZ, int index, float dt);
+};
 
 class ReferenceSpinningCube final : public SpinningCube {
 public:

@@ -1,0 +1,104 @@
+// The emblem as first written: every cube's target, spring step, tint and
+// size one cube at a time.
+#include <cmath>
+
+#include "reference_scenes.h"
+#include "render/cube_arrays.h"
+
+namespace {
+constexpr float ApproachEnd = 250.0f;
+constexpr float ApproachSpeed = 250.0f;
+constexpr float RestingPulse = 1.0f;
+constexpr float PulseDecay = 10.0f;
+constexpr float SpringDeadZone = 20.0f;
+constexpr float SpringStrength = 0.00002f;
+
+float WrapDegrees(float angle) {
+    return angle > 360.0f ? angle - 360.0f : angle;
+}
+}  // namespace
+
+void ReferenceLogoScene::Update(float dt) {
+    if (!settled) {
+        // May pass 250 in this frame; the next one pins it and settles.
+        if (depthOffset < ApproachEnd) {
+            depthOffset += ApproachSpeed * dt;
+        } else {
+            depthOffset = ApproachEnd;
+            settled = true;
+        }
+    }
+
+    // The targets turn by the angles reached before this frame's advance.
+    rotation.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, angleX);
+    angleY = WrapDegrees(angleY + 30.0f * dt);
+    angleX = WrapDegrees(angleX + 50.0f * dt);
+    angleZ = WrapDegrees(angleZ + 80.0f * dt);
+
+    const int cubes = static_cast<int>(4 * cellCount);
+    const float* m = rotation.m;
+    for (int i = 0; i < cubes; ++i) {
+        const Vec3& p = restPoints[i];
+        if (settled) {
+            const float tx = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+            const float ty = m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7];
+            const float tz = m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11] - depthOffset;
+            SpringToTarget(tx, ty, tz, i, dt);
+        } else {
+            float* position = &CubePositions[3 * i];
+            position[0] = p.x;
+            position[1] = p.y;
+            position[2] = p.z - depthOffset;
+        }
+    }
+
+    for (int i = 0; i < cubes; ++i) {
+        const float* position = &CubePositions[3 * i];
+        float* color = &CubeColors[4 * i];
+        if (settled) {
+            const float x = position[0];
+            const float y = position[1];
+            const float z = position[2];
+            const float v = (SinF(0.05f * z) + 1.0f) * 0.5f;
+            color[0] = 0.0f;
+            color[1] = v;
+            color[2] = v;
+            const float depth = z - depthOffset;
+            CubeSizes[i] = (depth * depth + y * y + x * x) * 0.00001f + pulse;
+        } else {
+            color[0] = 0.0f;
+            color[1] = 1.0f;
+            color[2] = 0.0f;
+        }
+    }
+
+    if (pulse > RestingPulse) {
+        pulse -= PulseDecay * dt;
+    } else {
+        pulse = RestingPulse;
+    }
+}
+
+void ReferenceLogoScene::SpringToTarget(float targetX, float targetY, float targetZ, int index,
+                                        float dt) {
+    float* position = &CubePositions[3 * index];
+    if (position[0] == targetX && position[1] == targetY && position[2] == targetZ) return;
+
+    const float dx = targetX - position[0];
+    const float dy = targetY - position[1];
+    const float dz = targetZ - position[2];
+    const float distanceSquared = dy * dy + dx * dx + dz * dz;
+    // Close enough: the cube stays put, whatever velocity it still holds.
+    if (distanceSquared <= SpringDeadZone) return;
+
+    // Undamped, and pulling harder the farther the target: cubes overshoot and
+    // swirl instead of settling. The velocity is a step per frame.
+    const float pull = std::sqrt(distanceSquared) * SpringStrength;
+    Vec3& velocity = velocities[index];
+    velocity.x += dx * pull * dt;
+    velocity.y += dy * pull * dt;
+    velocity.z += dz * pull * dt;
+    position[0] += velocity.x;
+    position[1] += velocity.y;
+    position[2] += velocity.z;
+}
