@@ -28,6 +28,7 @@ struct SimdAvx2 {
     // --- comparisons and masks
     [[gnu::always_inline]] static M Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
     [[gnu::always_inline]] static M LessEqual(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    [[gnu::always_inline]] static M Equal(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
     [[gnu::always_inline]] static M Greater(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
     [[gnu::always_inline]] static M SameBits(F a, F b) {
         return _mm256_castsi256_ps(
@@ -49,6 +50,9 @@ struct SimdAvx2 {
     [[gnu::always_inline]] static bool Any(M m) { return !_mm256_testz_ps(m, m); }
     [[gnu::always_inline]] static bool All(M m) { return _mm256_movemask_ps(m) == 0xFF; }
     [[gnu::always_inline]] static F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
+    [[gnu::always_inline]] static F AddWhere(M m, F a, F b) {
+        return Select(m, _mm256_add_ps(a, b), a);
+    }
     [[gnu::always_inline]] static bool AllSameBits(F a, F b) { return All(SameBits(a, b)); }
 
     // --- bit patterns
@@ -106,6 +110,16 @@ struct SimdAvx2 {
         _mm256_storeu_ps(p, _mm256_blend_ps(_mm256_loadu_ps(p), placed, in0));
         _mm256_storeu_ps(p + 8, _mm256_blend_ps(_mm256_loadu_ps(p + 8), placed, in1));
         _mm256_storeu_ps(p + 16, _mm256_blend_ps(_mm256_loadu_ps(p + 16), placed, in2));
+    }
+
+    // Writes all three floats of each of 8 cubes.
+    [[gnu::always_inline]] static void StoreStride3(float* p, F x, F y, F z) {
+        const F xs = _mm256_permutevar8x32_ps(x, _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+        const F ys = _mm256_permutevar8x32_ps(y, _mm256_setr_epi32(5, 0, 3, 6, 1, 4, 7, 2));
+        const F zs = _mm256_permutevar8x32_ps(z, _mm256_setr_epi32(2, 5, 0, 3, 6, 1, 4, 7));
+        _mm256_storeu_ps(p, _mm256_blend_ps(_mm256_blend_ps(xs, ys, 0x92), zs, 0x24));
+        _mm256_storeu_ps(p + 8, _mm256_blend_ps(_mm256_blend_ps(xs, ys, 0x24), zs, 0x49));
+        _mm256_storeu_ps(p + 16, _mm256_blend_ps(_mm256_blend_ps(xs, ys, 0x49), zs, 0x92));
     }
 
     // zz[j] lane m: the z of the cube that float 8j + m of the three vectors belongs to.
@@ -182,6 +196,7 @@ struct SimdAvx2 {
     [[gnu::always_inline]] static D DSub(D a, D b) { return _mm256_sub_pd(a, b); }
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm256_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+    [[gnu::always_inline]] static D DNegMulAdd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
     [[gnu::always_inline]] static D DAbs(D a) {
         return _mm256_and_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
     }

@@ -82,6 +82,22 @@ constexpr Index16 MakeDepthOf(int j) {
     for (int m = 0; m < 16; ++m) index.lane[m] = 3 * ((16 * j + m) / 3) + 2 - 16 * j;
     return index;
 }
+// Vector j of 48 interleaved floats from three vectors of 16: first x and y
+// (x of cube c at index c, y at 16 + c), then z (index c) over the z slots.
+constexpr Index16 MakeInterleave(int j, bool depth) {
+    Index16 index{};
+    for (int m = 0; m < 16; ++m) {
+        const int slot = (16 * j + m) % 3;
+        const int cube = (16 * j + m) / 3;
+        index.lane[m] = depth ? cube : slot == 1 ? 16 + cube : cube;
+    }
+    return index;
+}
+alignas(64) inline constexpr Index16 interleave[3][2] = {
+    {MakeInterleave(0, false), MakeInterleave(0, true)},
+    {MakeInterleave(1, false), MakeInterleave(1, true)},
+    {MakeInterleave(2, false), MakeInterleave(2, true)}};
+
 alignas(64) inline constexpr Index16 depthOf[3] = {MakeDepthOf(0), MakeDepthOf(1), MakeDepthOf(2)};
 
 }  // namespace simd_avx512_tables
@@ -107,6 +123,7 @@ struct SimdAvx512 {
     [[gnu::always_inline]] static M LessEqual(F a, F b) {
         return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ);
     }
+    [[gnu::always_inline]] static M Equal(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_EQ_OQ); }
     [[gnu::always_inline]] static M Greater(F a, F b) {
         return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ);
     }
@@ -125,6 +142,9 @@ struct SimdAvx512 {
     [[gnu::always_inline]] static bool Any(M m) { return m != 0; }
     [[gnu::always_inline]] static bool All(M m) { return m == 0xFFFF; }
     [[gnu::always_inline]] static F Select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
+    [[gnu::always_inline]] static F AddWhere(M m, F a, F b) {
+        return _mm512_mask_add_ps(a, m, a, b);
+    }
     [[gnu::always_inline]] static bool AllSameBits(F a, F b) {
         return _mm512_cmpneq_epi32_mask(_mm512_castps_si512(a), _mm512_castps_si512(b)) == 0;
     }
@@ -175,6 +195,18 @@ struct SimdAvx512 {
         for (int j = 0; j < 3; ++j) {
             _mm512_mask_storeu_ps(p + 16 * j, SlotLanes<Slot>(j),
                                   _mm512_permutexvar_ps(SpreadIndex<Slot>(j), v));
+        }
+    }
+
+    // Writes all three floats of each of 16 cubes.
+    [[gnu::always_inline]] static void StoreStride3(float* p, F x, F y, F z) {
+        using simd_avx512_tables::interleave;
+        for (int j = 0; j < 3; ++j) {
+            const F xy = _mm512_permutex2var_ps(x, IndexVector(interleave[j][0]), y);
+            _mm512_storeu_ps(
+                p + 16 * j,
+                _mm512_mask_permutexvar_ps(xy, static_cast<M>(simd_avx512_tables::slotLanes[2][j]),
+                                           IndexVector(interleave[j][1]), z));
         }
     }
 
@@ -242,6 +274,7 @@ struct SimdAvx512 {
     [[gnu::always_inline]] static D DSub(D a, D b) { return _mm512_sub_pd(a, b); }
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm512_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+    [[gnu::always_inline]] static D DNegMulAdd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
     [[gnu::always_inline]] static D DAbs(D a) { return _mm512_abs_pd(a); }
     [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
         const __mmask8 odd = _mm512_test_epi64_mask(_mm512_castpd_si512(q), _mm512_set1_epi64(1));

@@ -37,6 +37,7 @@ struct SimdSse2 {
     // --- comparisons (false for NaN, as the scalar ones) and masks
     [[gnu::always_inline]] static M Less(F a, F b) { return _mm_cmplt_ps(a, b); }
     [[gnu::always_inline]] static M LessEqual(F a, F b) { return _mm_cmple_ps(a, b); }
+    [[gnu::always_inline]] static M Equal(F a, F b) { return _mm_cmpeq_ps(a, b); }
     [[gnu::always_inline]] static M Greater(F a, F b) { return _mm_cmpgt_ps(a, b); }
     // Bit patterns equal (so -0 differs from +0, and a NaN can equal itself).
     [[gnu::always_inline]] static M SameBits(F a, F b) {
@@ -61,6 +62,10 @@ struct SimdSse2 {
         return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
     }
     // True when every lane of a has the bit pattern of the matching lane of b.
+    // a + b in the lanes of m, a elsewhere.
+    [[gnu::always_inline]] static F AddWhere(M m, F a, F b) {
+        return Select(m, _mm_add_ps(a, b), a);
+    }
     [[gnu::always_inline]] static bool AllSameBits(F a, F b) { return All(SameBits(a, b)); }
 
     // --- bit patterns, for comparing many vectors at once with one test at the end
@@ -106,6 +111,19 @@ struct SimdSse2 {
         _mm_store_ss(p + 3 + Slot, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
         _mm_store_ss(p + 6 + Slot, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)));
         _mm_store_ss(p + 9 + Slot, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+
+    // Writes all three floats of each of 4 cubes.
+    [[gnu::always_inline]] static void StoreStride3(float* p, F x, F y, F z) {
+        const F xy01 = _mm_unpacklo_ps(x, y);                          // x0 y0 x1 y1
+        const F zx01 = _mm_shuffle_ps(z, x, _MM_SHUFFLE(1, 1, 0, 0));  // z0 z0 x1 x1
+        _mm_storeu_ps(p, _mm_shuffle_ps(xy01, zx01, _MM_SHUFFLE(2, 0, 1, 0)));
+        const F yz1 = _mm_shuffle_ps(y, z, _MM_SHUFFLE(1, 1, 1, 1));  // y1 y1 z1 z1
+        const F xy2 = _mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 2, 2, 2));  // x2 x2 y2 y2
+        _mm_storeu_ps(p + 4, _mm_shuffle_ps(yz1, xy2, _MM_SHUFFLE(2, 0, 2, 0)));
+        const F zx23 = _mm_shuffle_ps(z, x, _MM_SHUFFLE(3, 3, 2, 2));  // z2 z2 x3 x3
+        const F yz3 = _mm_shuffle_ps(y, z, _MM_SHUFFLE(3, 3, 3, 3));   // y3 y3 z3 z3
+        _mm_storeu_ps(p + 8, _mm_shuffle_ps(zx23, yz3, _MM_SHUFFLE(2, 0, 2, 0)));
     }
 
     // zz[j] lane m: the z of the cube that float 4j + m of the three vectors belongs to.
@@ -175,6 +193,9 @@ struct SimdSse2 {
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) {
         return _mm_add_pd(_mm_mul_pd(a, b), c);
+    }
+    [[gnu::always_inline]] static D DNegMulAdd(D a, D b, D c) {
+        return _mm_sub_pd(c, _mm_mul_pd(a, b));
     }
     [[gnu::always_inline]] static D DAbs(D a) {
         return _mm_and_pd(a, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));

@@ -6,7 +6,7 @@
 // three-part pi/2 (k * each part is exact for |k| < 2^20, and x - k * head is
 // exact by Sterbenz's lemma) to r in [-pi/4, pi/4]. Odd quadrants need
 // cos r = sin(pi/2 - |r|), so one odd polynomial of sin over [-pi/2, pi/2]
-// (a Chebyshev fit, a^17 the last term) serves every lane. That double is
+// (a Chebyshev fit, a^15 the last term) serves every lane. That double is
 // within a few units in its last place of the true value, and so is the C
 // library's. Both
 // round to the same float unless the true value lies near the middle between
@@ -29,16 +29,16 @@ constexpr double PiOver2Head = 0x1.921fb544p+0;        // the first 33 bits of p
 constexpr double PiOver2Middle = 0x1.0b4611a6p-34;     // the next 33
 constexpr double PiOver2Tail = 0x1.3198a2e037073p-69;  // the rest, rounded
 
-// sin a = a + a^3 (P1 + P2 a^2 + ... + P8 a^14) for |a| <= pi/2, within a
-// third of a unit in the last place before rounding.
-constexpr double P1 = -0.1666666666666666663300228;
-constexpr double P2 = 0.008333333333333315868665265;
-constexpr double P3 = -0.0001984126984125497365574098;
-constexpr double P4 = 0.000002755731921916320285401358;
-constexpr double P5 = -2.505210761699229074642779e-8;
-constexpr double P6 = 1.605897731221173891119578e-10;
-constexpr double P7 = -7.643970288741762634442344e-13;
-constexpr double P8 = 2.731444666527012393971322e-15;
+// sin a = a + a^3 (P1 + P2 a^2 + ... + P7 a^12) for |a| <= pi/2 + 1e-6, a
+// Chebyshev fit within 7 units in the last place before rounding: far
+// inside the guard band below, which is all the rounding check needs.
+constexpr double P1 = -0.1666666666666664803482947;
+constexpr double P2 = 0.00833333333332593262019137;
+constexpr double P3 = -0.0001984126983646899451211909;
+constexpr double P4 = 0.000002755731805567986990507646;
+constexpr double P5 = -2.505197292103203393242728e-8;
+constexpr double P6 = 1.605097222379006662244675e-10;
+constexpr double P7 = -7.408054589746705150817653e-13;
 
 // Lanes with |x| at or beyond this go to the scalar code (and so do NaN and infinities).
 constexpr float Domain = 65536.0f;
@@ -57,11 +57,13 @@ template <class S>
                                                               unsigned* nearMidpoint) {
     using D = typename S::D;
     const D shift = S::DSet1(RoundingShift);
-    const D shifted = S::DAdd(S::DMul(x, S::DSet1(TwoOverPi)), shift);
+    // Any integer near x 2/pi will do, so the product may be fused into the shift.
+    const D shifted = S::DMulAdd(x, S::DSet1(TwoOverPi), shift);
     const D k = S::DSub(shifted, shift);
-    D r = S::DSub(x, S::DMul(k, S::DSet1(PiOver2Head)));
-    r = S::DSub(r, S::DMul(k, S::DSet1(PiOver2Middle)));
-    r = S::DSub(r, S::DMul(k, S::DSet1(PiOver2Tail)));
+    // (Fused where the processor has it: the first step is exact either way.)
+    D r = S::DNegMulAdd(k, S::DSet1(PiOver2Head), x);
+    r = S::DNegMulAdd(k, S::DSet1(PiOver2Middle), r);
+    r = S::DNegMulAdd(k, S::DSet1(PiOver2Tail), r);
 
     // sin(k pi/2 + r) by the quadrant k mod 4: sin r, cos r, -sin r, -cos r;
     // cos x = sin(x + pi/2) is one quadrant on.
@@ -70,8 +72,7 @@ template <class S>
         S::DAdd(S::DSub(S::DSet1(PiOver2Head), S::DAbs(r)), S::DSet1(PiOver2Middle));
     const D a = S::DPickByBit0(quadrant, complement, r);
     const D t = S::DMul(a, a);
-    D p = S::DMulAdd(t, S::DSet1(P8), S::DSet1(P7));
-    p = S::DMulAdd(t, p, S::DSet1(P6));
+    D p = S::DMulAdd(t, S::DSet1(P7), S::DSet1(P6));
     p = S::DMulAdd(t, p, S::DSet1(P5));
     p = S::DMulAdd(t, p, S::DSet1(P4));
     p = S::DMulAdd(t, p, S::DSet1(P3));

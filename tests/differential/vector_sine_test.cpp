@@ -153,8 +153,8 @@ TEST(VectorSine, DoublesStayWithinAFewUnitsInTheLastPlace) {
             if (error > worst) worst = error;
         }
     }
-    EXPECT_LT(worst, 4.0) << "worst " << worst;
-    EXPECT_LT(8.0, vector_sine::Guard);
+    EXPECT_LT(worst, 16.0) << "worst " << worst;
+    EXPECT_LT(16.0 * 64, vector_sine::Guard);
 }
 
 }  // namespace
