@@ -5,6 +5,7 @@
 
 #include "render/vector_sine.h"
 #include "scenes/explosion_kernel.h"
+#include "scenes/logo_kernel.h"
 #include "scenes/sea_kernel.h"
 #include "scenes/spinning_cube_kernel.h"
 #include "scenes/squid_kernel.h"
@@ -15,9 +16,9 @@ namespace kernel_table {
 template <class S>
 constexpr SceneKernels Make() {
     return SceneKernels{
-        &spinning_cube_kernel::Sizes<S>,  &sea_kernel::Surface<S>,   &squid_kernel::Cubes<S>,
-        &explosion_kernel::Fall<S>,       &starfield_kernel::Fly<S>, &starfield_kernel::Shear<S>,
-        &vector_sine::SinOrCosOfArray<S>,
+        &logo_kernel::Cubes<S>,      &spinning_cube_kernel::Sizes<S>,  &sea_kernel::Surface<S>,
+        &squid_kernel::Cubes<S>,     &explosion_kernel::Fall<S>,       &starfield_kernel::Fly<S>,
+        &starfield_kernel::Shear<S>, &vector_sine::SinOrCosOfArray<S>,
     };
 }
 

@@ -9,8 +9,21 @@ namespace prefetch {
 // the array's end. Always inlined: as a call GCC would find it free of side
 // effects and drop it.
 [[gnu::always_inline]] inline void Ahead(const float* array, int at, int floats, int size) {
-    if (at + floats > size) return;
+    if (at < 0 || at + floats > size) return;
     for (int line = 0; line < floats; line += 16) __builtin_prefetch(array + at + line, 1, 3);
+}
+
+// Loops over more data than the 2 MB second-level cache holds evict, going
+// forwards, each line just before it is needed again in the next frame.
+// Going backwards every other frame starts each frame on the lines the last
+// one touched last, which are still cached. The results do not depend on the
+// order. One flag per loop and thread: Backwards<Loop>() flips it and says
+// which way this frame goes.
+template <class Loop>
+bool Backwards() {
+    static thread_local bool backwards = false;
+    backwards = !backwards;
+    return backwards;
 }
 
 }  // namespace prefetch

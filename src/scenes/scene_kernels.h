@@ -8,6 +8,15 @@
 #include "render/math_helpers.h"
 #include "render/simd_level.h"
 
+// LogoScene: the emblem's turn and where it stands.
+struct LogoFrame {
+    float rotation[16];  // row by row, as Matrix4 holds it
+    float depthOffset;
+    float dt;
+    float pulse;
+    bool settled;
+};
+
 // SpinningCube: the six face planes of the mask, already turned and placed.
 struct SpinningCubeFrame {
     Vec3 normals[6];
@@ -64,6 +73,8 @@ struct StarfieldFrame {
 };
 
 struct SceneKernels {
+    void (*logoCubes)(const LogoFrame& frame, const float* restPoints, float* velocities,
+                      float* positions, float* colours, float* sizes, int cubes);
     void (*spinningCubeSizes)(const SpinningCubeFrame& frame, float* sizes);
     void (*seaSurface)(const SeaFrame& frame, float* positions, float* colours);
     void (*squidCubes)(const SquidFrame& frame, const float* positions, float* sizes,

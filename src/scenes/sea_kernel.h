@@ -9,8 +9,9 @@
 // as the plain loop does.
 //
 // The loop is bound by memory: it must rewrite every cache line of the
-// positions (y) and of the colours (r, g, b), 1.8 MB a frame; it asks for
-// the lines a few kilobytes ahead.
+// positions (y) and of the colours (r, g, b), 1.8 MB a frame, close to all
+// the second-level cache holds; it asks for the lines a few kilobytes ahead
+// and runs backwards every other frame (see prefetch.h).
 //
 // Compiled once per instruction set: see scene_kernels_*.cpp.
 
@@ -60,47 +61,73 @@ void OneCube(const SeaFrame& frame, int row, int column, float* p, float* colour
 }
 
 template <class S>
-void Surface(const SeaFrame& frame, float* positions, float* colours) {
+struct Sea {
     using F = typename S::F;
-    constexpr int L = S::Lanes;
-    constexpr int Ahead = 16 * L;  // cubes
-    const F amplitude = S::Set1(frame.amplitude);
-    const F depth = S::Set1(SurfaceDepth);
-    const F half = S::Set1(0.5f);
-    for (int row = 0; row < FullRows; ++row) {
-        const F rowZ = S::Set1(frame.rowZ[row]);
-        const F rowWave = S::Set1(frame.rowWave[row]);
-        const F rowBowl = S::Set1(frame.rowBowl[row]);
-        const int rowStart = Columns * row;
-        for (int column = 0; column + L < Columns; column += L) {
-            float* p = positions + 3 * (rowStart + column);
-            const int ahead = rowStart + column + Ahead;
-            prefetch::Ahead(positions, 3 * ahead, 3 * L, 3 * MaxCubes);
-            prefetch::Ahead(colours, 4 * ahead, 4 * L, 4 * MaxCubes);
-            F x, y, z;
-            S::LoadStride3(p, x, y, z);
-            F across, along, bowl;
-            if (S::AllSameBits(x, S::Load(frame.columnX + column)) && S::AllSameBits(z, rowZ)) {
-                across = S::Load(frame.columnWave + column);
-                along = rowWave;
-                bowl = rowBowl;
-            } else {
-                across = vector_sine::SinOfFloats<S>(
-                    S::Add(S::Mul(S::Set1(0.5f), x), S::Set1(frame.sway)));
-                along = vector_sine::CosOfFloats<S>(
-                    S::Sub(S::Mul(S::Set1(0.2f), z), S::Set1(frame.wavePhase)));
-                bowl = S::Mul(S::Set1(0.002f), S::Mul(z, z));
-            }
-            const F h = S::Sub(S::Mul(S::Add(across, along), amplitude), depth);
-            const F g = S::Mul(S::Add(h, depth), half);
-            S::StoreRgbPlus(colours + 4 * (rowStart + column), g, 0.2f, 0.4f, 0.6f);
-            S::template StoreStride3<1>(p, S::Add(bowl, h));
+    static constexpr int L = S::Lanes;
+
+    const SeaFrame& frame;
+    float* positions;
+    float* colours;
+
+    // The L cubes of `row` from `column` on; `ahead` is the cube whose lines to ask for.
+    [[gnu::always_inline]] void Block(int row, int column, int ahead) const {
+        const int first = Columns * row + column;
+        prefetch::Ahead(positions, 3 * ahead, 3 * L, 3 * MaxCubes);
+        prefetch::Ahead(colours, 4 * ahead, 4 * L, 4 * MaxCubes);
+        float* p = positions + 3 * first;
+        F x, y, z;
+        S::LoadStride3(p, x, y, z);
+        F across, along, bowl;
+        if (S::AllSameBits(x, S::Load(frame.columnX + column)) &&
+            S::AllSameBits(z, S::Set1(frame.rowZ[row]))) {
+            across = S::Load(frame.columnWave + column);
+            along = S::Set1(frame.rowWave[row]);
+            bowl = S::Set1(frame.rowBowl[row]);
+        } else {
+            across =
+                vector_sine::SinOfFloats<S>(S::Add(S::Mul(S::Set1(0.5f), x), S::Set1(frame.sway)));
+            along = vector_sine::CosOfFloats<S>(
+                S::Sub(S::Mul(S::Set1(0.2f), z), S::Set1(frame.wavePhase)));
+            bowl = S::Mul(S::Set1(0.002f), S::Mul(z, z));
         }
-        const int last = rowStart + Columns - 1;
-        OneCube<S>(frame, row, Columns - 1, positions + 3 * last, colours + 4 * last);
+        const F depth = S::Set1(SurfaceDepth);
+        const F h = S::Sub(S::Mul(S::Add(across, along), S::Set1(frame.amplitude)), depth);
+        const F g = S::Mul(S::Add(h, depth), S::Set1(0.5f));
+        S::StoreRgbPlus(colours + 4 * first, g, 0.2f, 0.4f, 0.6f);
+        S::template StoreStride3<1>(p, S::Add(bowl, h));
     }
-    const int lone = MaxCubes - 1;
-    OneCube<S>(frame, FullRows, 0, positions + 3 * lone, colours + 4 * lone);
+
+    void Run() const {
+        constexpr int Ahead = 16 * L;                         // cubes
+        constexpr int LastBlock = (Columns - 1) / L * L - L;  // the last whole vector of a row
+        if (!prefetch::Backwards<Sea>()) {
+            for (int row = 0; row < FullRows; ++row) {
+                for (int column = 0; column <= LastBlock; column += L) {
+                    Block(row, column, Columns * row + column + Ahead);
+                }
+                OneCube<S>(frame, row, Columns - 1, positions + 3 * (Columns * row + Columns - 1),
+                           colours + 4 * (Columns * row + Columns - 1));
+            }
+            OneCube<S>(frame, FullRows, 0, positions + 3 * (MaxCubes - 1),
+                       colours + 4 * (MaxCubes - 1));
+        } else {
+            OneCube<S>(frame, FullRows, 0, positions + 3 * (MaxCubes - 1),
+                       colours + 4 * (MaxCubes - 1));
+            for (int row = FullRows - 1; row >= 0; --row) {
+                OneCube<S>(frame, row, Columns - 1, positions + 3 * (Columns * row + Columns - 1),
+                           colours + 4 * (Columns * row + Columns - 1));
+                for (int column = LastBlock; column >= 0; column -= L) {
+                    Block(row, column, Columns * row + column - Ahead);
+                }
+            }
+        }
+    }
+};
+
+template <class S>
+void Surface(const SeaFrame& frame, float* positions, float* colours) {
+    const Sea<S> sea{frame, positions, colours};
+    sea.Run();
 }
 
 }  // namespace sea_kernel
