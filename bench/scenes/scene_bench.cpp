@@ -86,6 +86,8 @@ void RegisterScene(const SceneCase& c) {
 }  // namespace
 
 void RegisterSceneBenchmarks() {
+    // The emblem settles after two seconds of approach; measure the chase.
+    RegisterScene<LogoScene, ReferenceLogoScene>({"LogoScene", {{{1, 28}}}, 180, Nothing});
     RegisterScene<SpinningCube, ReferenceSpinningCube>({"SpinningCube", {{{1, 28}}}, 30, Nothing});
     RegisterScene<SeaScene, ReferenceSeaScene>({"SeaScene", {{{8, 32}}}, 10, Nothing});
     RegisterScene<SquidScene, ReferenceSquidScene>({"SquidScene", {{{1, 28}}}, 120, Nothing});
