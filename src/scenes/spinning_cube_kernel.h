@@ -121,32 +121,56 @@ struct Kernel {
     // row ends have been looked at only the faces crossing a row are needed.
     [[gnu::always_inline]] void TestFromTables(float* sizes, int ix, int iy, unsigned faces,
                                                unsigned wholeRows) const {
-        M second[VectorsPerGroup];
-        M outside[VectorsPerGroup];
-        for (int v = 0; v < VectorsPerGroup; ++v) {
-            second[v] = S::FromPattern(lattice_groups::pattern.secondRow + L * v);
-            outside[v] = wholeRows == 3   ? S::AllLanes()
-                         : wholeRows == 1 ? S::AndNot(S::AllLanes(), second[v])
-                         : wholeRows == 2 ? second[v]
-                                          : S::NoLanes();
-        }
+        int tested[6];
+        int count = 0;
+        for (; faces != 0; faces &= faces - 1) tested[count++] = __builtin_ctz(faces);
         const F zero = S::Set1(0.0f);
-        while (faces != 0) {
-            const int face = __builtin_ctz(faces);
-            faces &= faces - 1;
-            const F first = S::Set1(alongY[face][iy]);
-            const F next = S::Set1(alongY[face][iy + 1]);
-            const F across = S::Set1(alongX[face][ix]);
+        if constexpr (L == 4) {
+            // Twenty narrow vectors a group: face by face over all of them is quicker here.
+            M second[VectorsPerGroup];
+            M outside[VectorsPerGroup];
             for (int v = 0; v < VectorsPerGroup; ++v) {
-                const F d =
-                    S::Add(S::Add(S::Load(groupZ[face] + L * v), S::Select(second[v], next, first)),
-                           across);
-                outside[v] = S::Or(outside[v], S::Greater(d, zero));
+                second[v] = S::FromPattern(lattice_groups::pattern.secondRow + L * v);
+                outside[v] = wholeRows == 3   ? S::AllLanes()
+                             : wholeRows == 1 ? S::AndNot(S::AllLanes(), second[v])
+                             : wholeRows == 2 ? second[v]
+                                              : S::NoLanes();
             }
+            for (int i = 0; i < count; ++i) {
+                const int face = tested[i];
+                const F first = S::Set1(alongY[face][iy]);
+                const F next = S::Set1(alongY[face][iy + 1]);
+                const F across = S::Set1(alongX[face][ix]);
+                for (int v = 0; v < VectorsPerGroup; ++v) {
+                    const F d = S::Add(
+                        S::Add(S::Load(groupZ[face] + L * v), S::Select(second[v], next, first)),
+                        across);
+                    outside[v] = S::Or(outside[v], S::Greater(d, zero));
+                }
+            }
+            for (int v = 0; v < VectorsPerGroup; ++v) {
+                const F size = S::Load(sizes + L * v);
+                S::Store(sizes + L * v,
+                         S::Select(outside[v], Shrink(size), S::Set1(frame.shownSize)));
+            }
+            return;
         }
         for (int v = 0; v < VectorsPerGroup; ++v) {
+            const M second = S::FromPattern(lattice_groups::pattern.secondRow + L * v);
+            M outside = wholeRows == 3   ? S::AllLanes()
+                        : wholeRows == 1 ? S::AndNot(S::AllLanes(), second)
+                        : wholeRows == 2 ? second
+                                         : S::NoLanes();
+            for (int i = 0; i < count; ++i) {
+                const int face = tested[i];
+                const F rowTerm =
+                    S::Select(second, S::Set1(alongY[face][iy + 1]), S::Set1(alongY[face][iy]));
+                const F d = S::Add(S::Add(S::Load(groupZ[face] + L * v), rowTerm),
+                                   S::Set1(alongX[face][ix]));
+                outside = S::Or(outside, S::Greater(d, zero));
+            }
             const F size = S::Load(sizes + L * v);
-            S::Store(sizes + L * v, S::Select(outside[v], Shrink(size), S::Set1(frame.shownSize)));
+            S::Store(sizes + L * v, S::Select(outside, Shrink(size), S::Set1(frame.shownSize)));
         }
     }
 
