@@ -2,9 +2,9 @@
 // frame and the spinning chase.
 #include <gtest/gtest.h>
 
-#include <limits>
 
 #include "differential_harness.h"
+#include "frame_variations.h"
 #include "reference_scenes.h"
 
 namespace {
@@ -16,32 +16,26 @@ std::vector<FieldBytes> LogoFields(const LogoScene& s) {
             FIELD_BYTES(s, depthOffset)};
 }
 
-float UnevenFrames(int frame) {
-    const float lengths[] = {1.0f / 60.0f, 0.0f, 0.017f, 1.0f / 30.0f, 0.1f, 0.016f, 0.25f};
-    return lengths[frame % 7];
-}
-
 // Puts cubes on their targets' neighbourhood edges and on odd values: exactly
 // on the dead zone's edge is hard to hit, so the run also nudges positions,
 // zeroes velocities and plants NaN, signed zeros and huge values.
 bool DisturbEmblem(int frame) {
     if (frame % 6 != 5) return false;
-    const float odd[] = {-0.0f, 0.0f, 1e-30f, 1e30f, std::numeric_limits<float>::quiet_NaN(), 4.0f};
     for (int n = 0; n < 24; ++n) {
-        const int cube = (frame * 7919 + n * 2671) % LogoScene::CubeCapacity;
+        const int cube = PickedEntry(frame, n, LogoScene::CubeCapacity);
         float* p = &CubePositions[3 * cube];
         switch ((frame + n) % 4) {
             case 0:
                 p[n % 3] += 0.5f;
                 break;
             case 1:
-                p[n % 3] = odd[(frame + n) % 6];
+                p[n % 3] = OddValues[(frame + n) % OddValueCount];
                 break;
             case 2:
-                CubeSizes[cube] = odd[n % 6];
+                CubeSizes[cube] = OddValues[n % OddValueCount];
                 break;
             case 3:
-                CubeColors[4 * cube + 3] = odd[n % 6];
+                CubeColors[4 * cube + 3] = OddValues[n % OddValueCount];
                 break;
         }
     }
