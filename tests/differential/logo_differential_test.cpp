@@ -2,7 +2,6 @@
 // frame and the spinning chase.
 #include <gtest/gtest.h>
 
-
 #include "differential_harness.h"
 #include "frame_variations.h"
 #include "reference_scenes.h"
