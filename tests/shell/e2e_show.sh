@@ -174,6 +174,32 @@ wait_for_green() {
   return 1
 }
 
+# The spinning cube: red only (the lattice has no green or blue); dark without
+# the music, which is what throws it out to full size.
+is_red_cube() { channel_maxima "$1" | awk '{exit !($1 > 0.03 && $2 == 0 && $3 == 0)}'; }
+# The sea: blue to white over most of the screen.
+is_sea() {
+  convert "$1" -format '%[fx:mean.r] %[fx:mean.b]' info: | awk '{exit !($2 > 0.25 && $2 > $1)}'
+}
+# The creature: light grey arms (red as bright as green) and green trails.
+is_creature() {
+  convert "$1" -format '%[fx:maxima.r] %[fx:mean.r] %[fx:mean.g]' info: |
+    awk '{exit !($1 > 0.6 && $3 >= $2 && $3 > 0.005)}'
+}
+# The star field: the stars have no red at all, so red means the credits' text.
+is_stars_with_text() { channel_maxima "$1" | awk '{exit !($1 > 0.8 && $3 > 0)}'; }
+is_stars_only() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 > 0)}'; }
+
+# check_scene START SECONDS NAME TEST: a screenshot at that show time must pass TEST.
+check_scene() {
+  local start=$1 second=$2 name=$3 test=$4
+  sleep_until $((start + second * 1000))
+  kill -0 "$show_pid" 2>/dev/null || fail "the show ended before ${second} s"
+  shot "$name"
+  "$test" "$out/$name.png" || fail "the screen at ${second} s does not show the $name: $(channel_maxima "$out/$name.png")"
+  echo "e2e: ${second} s shows the $name"
+}
+
 wait_for_exit() {
   local timeout=$1 start
   start=$(now)
@@ -273,6 +299,13 @@ case "$scenario" in
     # The first green frame comes 0.99 to about 1.07 s into the show.
     earliest_start=$((${times% *} - 1070))
     latest_start=$((${times#* } - 990))
+    # One look at each later scene, seconds away from its cues at 24, 46.5,
+    # 69.5, 96, 100 and 133 s.
+    check_scene "$latest_start" 35 cube is_red_cube
+    check_scene "$latest_start" 58 sea is_sea
+    check_scene "$latest_start" 85 creature is_creature
+    check_scene "$latest_start" 115 stars_with_credits is_stars_with_text
+    check_scene "$latest_start" 137 stars_after_fade is_stars_only
     wait_for_exit 200
     rc=$?
     ended=$(now)
