@@ -1,6 +1,12 @@
-// Clock: stands in for the multimedia timer. CLOCK_MONOTONIC in whole
-// milliseconds, truncated to 32 bits like the original (it wraps after 49.7
-// days; the show only ever takes differences). No dependencies beyond POSIX.
+// ---------------------------------------------------------------------------
+// Millisecond clock
+// STANDS IN FOR: the multimedia timer of the original platform.
+// LIMITATIONS: whole milliseconds of CLOCK_MONOTONIC truncated to 32 bits, so
+//   it wraps after 49.7 days like the original; the show only takes
+//   differences. The source can be replaced (virtual clocks in the capture
+//   tool and the tests) from the frame thread only.
+// DEPENDENCIES: POSIX clock_gettime.
+// ---------------------------------------------------------------------------
 #include "platform/clock.h"
 
 #include <time.h>
