@@ -200,6 +200,19 @@ check_scene() {
   echo "e2e: ${second} s shows the $name"
 }
 
+# Esc must end the run with exit code 0 within a second.
+quit_with_escape() {
+  local window=$1 label=$2 pressed rc took
+  press "$window" Escape
+  pressed=$(now)
+  wait_for_exit 5
+  rc=$?
+  took=$(ms_since "$pressed")
+  echo "e2e: ${label}Esc to exit took $(seconds "$took")s, exit code $rc"
+  [ "$rc" = 0 ] || fail "exit code $rc"
+  [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
+}
+
 wait_for_exit() {
   local timeout=$1 start
   start=$(now)
@@ -234,14 +247,7 @@ case "$scenario" in
     shot emblem_5s
     is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
 
-    press "$window" Escape
-    pressed=$(now)
-    wait_for_exit 5
-    rc=$?
-    took=$(ms_since "$pressed")
-    echo "e2e: Esc to exit took $(seconds "$took")s, exit code $rc"
-    [ "$rc" = 0 ] || fail "exit code $rc"
-    [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
+    quit_with_escape "$window" ""
     ;;
 
   fullscreen)
@@ -252,14 +258,7 @@ case "$scenario" in
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
       fail "the window does not cover the screen"
     wait_for_green >/dev/null || fail "the emblem never showed up green"
-    press "$window" Escape
-    pressed=$(now)
-    wait_for_exit 5
-    rc=$?
-    took=$(ms_since "$pressed")
-    echo "e2e: full screen, Esc to exit took $(seconds "$took")s, exit code $rc"
-    [ "$rc" = 0 ] || fail "exit code $rc"
-    [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
+    quit_with_escape "$window" "full screen, "
     ;;
 
   window-fail | system-fail)
