@@ -10,8 +10,12 @@ struct Vec3 {
     float x, y, z;
 };
 
-inline float SinF(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
-inline float CosF(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
+inline float SinF(float radians) {
+    return static_cast<float>(std::sin(static_cast<double>(radians)));
+}
+inline float CosF(float radians) {
+    return static_cast<float>(std::cos(static_cast<double>(radians)));
+}
 
 // Row-major transform: m[4 * row + column]; translation in m3, m7, m11.
 struct Matrix4 {

@@ -71,6 +71,12 @@ struct SimdAvx2 {
     // --- stride 3: one float of each of 8 cubes. Cube k's float s lies at
     // 3k + s; as 3 is odd, the 8 floats of one slot fall on 8 different
     // lanes of the three vectors, so one permutation places them all.
+    // Pairs (x, y) from p, each spread over four lanes: two pairs here.
+    [[gnu::always_inline]] static void LoadPairsByFour(const float* p, F& x, F& y) {
+        const F pairs = _mm256_castps128_ps256(_mm_loadu_ps(p));
+        x = _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+        y = _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    }
     [[gnu::always_inline]] static void LoadStride3(const float* p, F& x, F& y, F& z) {
         const F v0 = _mm256_loadu_ps(p);
         const F v1 = _mm256_loadu_ps(p + 8);
@@ -197,18 +203,15 @@ struct SimdAvx2 {
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm256_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
     [[gnu::always_inline]] static D DNegMulAdd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
-    [[gnu::always_inline]] static D DAbs(D a) {
-        return _mm256_and_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+    // v negated where the lowest bit of the integer that q holds in its low
+    // mantissa bits is set (or, for Clear, where it is not).
+    [[gnu::always_inline]] static D DNegateByBit0(D q, D v) {
+        return _mm256_xor_pd(v, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(q), 63)));
     }
-    [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
-        const __m256i bit0 = _mm256_slli_epi64(_mm256_castpd_si256(q), 63);  // into the sign
-        return _mm256_blendv_pd(ifClear, ifSet, _mm256_castsi256_pd(bit0));
-    }
-    [[gnu::always_inline]] static D DNegateByBit1(D q, D v) {
-        const __m256i sign =
-            _mm256_and_si256(_mm256_slli_epi64(_mm256_castpd_si256(q), 62),
-                             _mm256_set1_epi64x(static_cast<long long>(1ull << 63)));
-        return _mm256_xor_pd(v, _mm256_castsi256_pd(sign));
+    [[gnu::always_inline]] static D DNegateByBit0Clear(D q, D v) {
+        return _mm256_xor_pd(
+            v, _mm256_castsi256_pd(_mm256_slli_epi64(
+                   _mm256_andnot_si256(_mm256_castpd_si256(q), _mm256_set1_epi64x(1)), 63)));
     }
     [[gnu::always_inline]] static unsigned DNearFloatMidpoint(D v, int guard) {
         const __m256i bits = _mm256_castpd_si256(v);

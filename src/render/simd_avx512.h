@@ -171,6 +171,14 @@ struct SimdAvx512 {
 
     // --- stride 3: one float of each of 16 cubes. Cube k's float s lies at
     // 3k + s, in vector (3k + s) / 16, lane (3k + s) % 16.
+    // Pairs (x, y) from p, each spread over four lanes: four pairs here.
+    [[gnu::always_inline]] static void LoadPairsByFour(const float* p, F& x, F& y) {
+        const F pairs = _mm512_castps256_ps512(_mm256_loadu_ps(p));
+        x = _mm512_permutexvar_ps(_mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6),
+                                  pairs);
+        y = _mm512_permutexvar_ps(_mm512_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7),
+                                  pairs);
+    }
     [[gnu::always_inline]] static void LoadStride3(const float* p, F& x, F& y, F& z) {
         const F v0 = _mm512_loadu_ps(p);
         const F v1 = _mm512_loadu_ps(p + 16);
@@ -275,16 +283,17 @@ struct SimdAvx512 {
     [[gnu::always_inline]] static D DMul(D a, D b) { return _mm512_mul_pd(a, b); }
     [[gnu::always_inline]] static D DMulAdd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
     [[gnu::always_inline]] static D DNegMulAdd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
-    [[gnu::always_inline]] static D DAbs(D a) { return _mm512_abs_pd(a); }
-    [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
-        const __mmask8 odd = _mm512_test_epi64_mask(_mm512_castpd_si512(q), _mm512_set1_epi64(1));
-        return _mm512_mask_blend_pd(odd, ifClear, ifSet);
+    // v negated where the lowest bit of the integer that q holds in its low
+    // mantissa bits is set (or, for Clear, where it is not).
+    [[gnu::always_inline]] static D DNegateByBit0(D q, D v) {
+        return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v),
+                                                    _mm512_slli_epi64(_mm512_castpd_si512(q), 63)));
     }
-    [[gnu::always_inline]] static D DNegateByBit1(D q, D v) {
-        const __m512i sign =
-            _mm512_and_si512(_mm512_slli_epi64(_mm512_castpd_si512(q), 62),
-                             _mm512_set1_epi64(static_cast<long long>(1ull << 63)));
-        return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v), sign));
+    [[gnu::always_inline]] static D DNegateByBit0Clear(D q, D v) {
+        return _mm512_castsi512_pd(_mm512_xor_si512(
+            _mm512_castpd_si512(v),
+            _mm512_slli_epi64(_mm512_andnot_si512(_mm512_castpd_si512(q), _mm512_set1_epi64(1)),
+                              63)));
     }
     [[gnu::always_inline]] static unsigned DNearFloatMidpoint(D v, int guard) {
         const __m512i bits = _mm512_castpd_si512(v);

@@ -84,6 +84,11 @@ struct SimdSse2 {
     }
 
     // --- stride 3: one float of each of 4 cubes (p points at cube 0's x)
+    // Pairs (x, y) from p, each spread over four lanes: one pair here.
+    [[gnu::always_inline]] static void LoadPairsByFour(const float* p, F& x, F& y) {
+        x = _mm_set1_ps(p[0]);
+        y = _mm_set1_ps(p[1]);
+    }
     [[gnu::always_inline]] static void LoadStride3(const float* p, F& x, F& y, F& z) {
         const F v0 = _mm_loadu_ps(p);                                   // x0 y0 z0 x1
         const F v1 = _mm_loadu_ps(p + 4);                               // y1 z1 x2 y2
@@ -197,22 +202,14 @@ struct SimdSse2 {
     [[gnu::always_inline]] static D DNegMulAdd(D a, D b, D c) {
         return _mm_sub_pd(c, _mm_mul_pd(a, b));
     }
-    [[gnu::always_inline]] static D DAbs(D a) {
-        return _mm_and_pd(a, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+    // v negated where the lowest bit of the integer that q holds in its low
+    // mantissa bits is set (or, for Clear, where it is not).
+    [[gnu::always_inline]] static D DNegateByBit0(D q, D v) {
+        return _mm_xor_pd(v, _mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(q), 63)));
     }
-    // q holds an integer in its low mantissa bits: ifSet where its bit 0 is set, else ifClear.
-    [[gnu::always_inline]] static D DPickByBit0(D q, D ifSet, D ifClear) {
-        const __m128i bits = _mm_castpd_si128(q);
-        const __m128i even32 =
-            _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi64x(1)), _mm_setzero_si128());
-        const __m128d even = _mm_castsi128_pd(_mm_shuffle_epi32(even32, _MM_SHUFFLE(2, 2, 0, 0)));
-        return _mm_or_pd(_mm_and_pd(even, ifClear), _mm_andnot_pd(even, ifSet));
-    }
-    // v negated where bit 1 of that integer is set.
-    [[gnu::always_inline]] static D DNegateByBit1(D q, D v) {
-        const __m128i sign = _mm_and_si128(_mm_slli_epi64(_mm_castpd_si128(q), 62),
-                                           _mm_set1_epi64x(static_cast<long long>(1ull << 63)));
-        return _mm_xor_pd(v, _mm_castsi128_pd(sign));
+    [[gnu::always_inline]] static D DNegateByBit0Clear(D q, D v) {
+        return _mm_xor_pd(v, _mm_castsi128_pd(_mm_slli_epi64(
+                                 _mm_andnot_si128(_mm_castpd_si128(q), _mm_set1_epi64x(1)), 63)));
     }
     // Lanes whose low 29 mantissa bits lie within `guard` of 2^28: values
     // that sit that close to the middle between two floats.

@@ -2,13 +2,14 @@
 // Sine and cosine of float lanes, bit for bit what SinF and CosF give
 // (float(sin(double(x)))), a vector at a time.
 //
-// Each lane is widened to double and reduced by a multiple k of pi/2 with a
-// three-part pi/2 (k * each part is exact for |k| < 2^20, and x - k * head is
-// exact by Sterbenz's lemma) to r in [-pi/4, pi/4]. Odd quadrants need
-// cos r = sin(pi/2 - |r|), so one odd polynomial of sin over [-pi/2, pi/2]
-// (a Chebyshev fit, a^15 the last term) serves every lane. That double is
-// within a few units in its last place of the true value, and so is the C
-// library's. Both
+// Each lane is widened to double and reduced by a multiple of pi with a
+// three-part pi (k * each part is exact for |k| < 2^20, and x - k * head is
+// exact by Sterbenz's lemma) to r in [-pi/2, pi/2]: sin x = (-1)^k sin r.
+// The cosine is reduced by an odd multiple of pi/2 instead, x = (k + 1/2) pi
+// + r, and cos x = (-1)^(k+1) sin r; so one odd polynomial of sin over
+// [-pi/2, pi/2] (a Chebyshev fit, a^15 the last term) serves every lane, with
+// no quadrant to pick between two. That double is within a few units in its
+// last place of the true value, and so is the C library's. Both
 // round to the same float unless the true value lies near the middle between
 // two floats: a lane whose double sits within Guard units (in the 29 bits
 // that float rounding drops) of such a midpoint is recomputed with the scalar
@@ -22,12 +23,12 @@
 
 namespace vector_sine {
 
-constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double OneOverPi = 0x1.45f306dc9c883p-2;
 // Adding 1.5 * 2^52 rounds to the nearest integer and leaves it in the low mantissa bits.
 constexpr double RoundingShift = 0x1.8p52;
-constexpr double PiOver2Head = 0x1.921fb544p+0;        // the first 33 bits of pi/2
-constexpr double PiOver2Middle = 0x1.0b4611a6p-34;     // the next 33
-constexpr double PiOver2Tail = 0x1.3198a2e037073p-69;  // the rest, rounded
+constexpr double PiHead = 0x1.921fb544p+1;        // the first 33 bits of pi
+constexpr double PiMiddle = 0x1.0b4611a6p-33;     // the next 33
+constexpr double PiTail = 0x1.3198a2e037073p-68;  // the rest, rounded
 
 // sin a = a + a^3 (P1 + P2 a^2 + ... + P7 a^12) for |a| <= pi/2 + 1e-6, a
 // Chebyshev fit within 7 units in the last place before rounding: far
@@ -57,20 +58,17 @@ template <class S>
                                                               unsigned* nearMidpoint) {
     using D = typename S::D;
     const D shift = S::DSet1(RoundingShift);
-    // Any integer near x 2/pi will do, so the product may be fused into the shift.
-    const D shifted = S::DMulAdd(x, S::DSet1(TwoOverPi), shift);
-    const D k = S::DSub(shifted, shift);
+    // Any integer near x / pi (or x / pi - 1/2) will do, so the product may be
+    // fused into the shift.
+    const D shifted = cosine ? S::DAdd(S::DMulAdd(x, S::DSet1(OneOverPi), S::DSet1(-0.5)), shift)
+                             : S::DMulAdd(x, S::DSet1(OneOverPi), shift);
+    // k, or k + 1/2 for the cosine: exact, and so is its product with the head.
+    const D k = cosine ? S::DAdd(S::DSub(shifted, shift), S::DSet1(0.5)) : S::DSub(shifted, shift);
     // (Fused where the processor has it: the first step is exact either way.)
-    D r = S::DNegMulAdd(k, S::DSet1(PiOver2Head), x);
-    r = S::DNegMulAdd(k, S::DSet1(PiOver2Middle), r);
-    r = S::DNegMulAdd(k, S::DSet1(PiOver2Tail), r);
+    D a = S::DNegMulAdd(k, S::DSet1(PiHead), x);
+    a = S::DNegMulAdd(k, S::DSet1(PiMiddle), a);
+    a = S::DNegMulAdd(k, S::DSet1(PiTail), a);
 
-    // sin(k pi/2 + r) by the quadrant k mod 4: sin r, cos r, -sin r, -cos r;
-    // cos x = sin(x + pi/2) is one quadrant on.
-    const D quadrant = cosine ? S::DAdd(shifted, S::DSet1(1.0)) : shifted;
-    const D complement =
-        S::DAdd(S::DSub(S::DSet1(PiOver2Head), S::DAbs(r)), S::DSet1(PiOver2Middle));
-    const D a = S::DPickByBit0(quadrant, complement, r);
     const D t = S::DMul(a, a);
     D p = S::DMulAdd(t, S::DSet1(P7), S::DSet1(P6));
     p = S::DMulAdd(t, p, S::DSet1(P5));
@@ -78,7 +76,10 @@ template <class S>
     p = S::DMulAdd(t, p, S::DSet1(P3));
     p = S::DMulAdd(t, p, S::DSet1(P2));
     p = S::DMulAdd(t, p, S::DSet1(P1));
-    const D value = S::DNegateByBit1(quadrant, S::DMulAdd(S::DMul(a, t), p, a));
+    // The sign: (-1)^k for the sine, (-1)^(k+1) for the cosine; k's lowest
+    // bit is the lowest bit of `shifted`.
+    const D sinA = S::DMulAdd(S::DMul(a, t), p, a);
+    const D value = cosine ? S::DNegateByBit0Clear(shifted, sinA) : S::DNegateByBit0(shifted, sinA);
     *nearMidpoint = S::DNearFloatMidpoint(value, Guard);
     return value;
 }

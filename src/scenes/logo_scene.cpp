@@ -8,7 +8,6 @@
 
 namespace {
 constexpr std::size_t HeaderBytes = 16;
-constexpr float LayerDepths[4] = {-1.5f, -0.5f, 0.5f, 1.5f};
 
 constexpr float ApproachEnd = 250.0f;     // depthOffset once settled
 constexpr float ApproachSpeed = 250.0f;   // units per second: two seconds from -250
@@ -60,8 +59,10 @@ void LogoScene::InitFromImage(std::span<const std::uint8_t> image) {
             const float x = static_cast<float>(static_cast<int>(j) - halfWidth);
             const float y = static_cast<float>(halfHeight - static_cast<int>(i));
             for (int k = 0; k < 4; ++k) {
-                restPoints[4 * cellCount + k] = Vec3{x, y, LayerDepths[k]};
+                restPoints[4 * cellCount + k] = Vec3{x, y, LogoLayerDepths[k]};
             }
+            cellPoints[2 * cellCount] = x;
+            cellPoints[2 * cellCount + 1] = y;
             ++cellCount;
         }
     }
@@ -104,7 +105,7 @@ void LogoScene::Update(float dt) {
     frame.pulse = pulse;
     frame.settled = settled;
     static_assert(sizeof(Vec3) == 3 * sizeof(float));
-    ActiveKernels().logoCubes(frame, &restPoints[0].x, &velocities[0].x, CubePositions, CubeColors,
+    ActiveKernels().logoCubes(frame, cellPoints, &velocities[0].x, CubePositions, CubeColors,
                               CubeSizes, static_cast<int>(4 * cellCount));
 
     if (pulse > RestingPulse) {

@@ -41,4 +41,8 @@ public:
     Matrix4 rotation;
     bool settled{};       // the approach is over
     float depthOffset{};  // how far the emblem is pushed away along -z
+
+    // (x, y) of every cell, which its four rest points share (their z is the
+    // layer's depth): what the per-frame loop reads in place of restPoints.
+    float cellPoints[2 * CellCapacity]{};
 };

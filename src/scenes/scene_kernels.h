@@ -8,6 +8,10 @@
 #include "render/math_helpers.h"
 #include "render/simd_level.h"
 
+// LogoScene: the depths of the four cubes behind every emblem cell, front to
+// back; cube 4c + k rests at (cell c's x, cell c's y, LogoLayerDepths[k]).
+inline constexpr float LogoLayerDepths[4] = {-1.5f, -0.5f, 0.5f, 1.5f};
+
 // LogoScene: the emblem's turn and where it stands.
 struct LogoFrame {
     float rotation[16];  // row by row, as Matrix4 holds it
@@ -73,7 +77,7 @@ struct StarfieldFrame {
 };
 
 struct SceneKernels {
-    void (*logoCubes)(const LogoFrame& frame, const float* restPoints, float* velocities,
+    void (*logoCubes)(const LogoFrame& frame, const float* cellPoints, float* velocities,
                       float* positions, float* colours, float* sizes, int cubes);
     void (*spinningCubeSizes)(const SpinningCubeFrame& frame, float* sizes);
     void (*seaSurface)(const SeaFrame& frame, float* positions, float* colours);
