@@ -15,6 +15,7 @@
 #include "assets/embedded_assets.h"
 #include "render/cube_arrays.h"
 #include "render/math_helpers.h"
+#include "render/simd_level.h"
 
 namespace {
 
@@ -258,6 +259,50 @@ TEST_F(LogoSceneTest, SpringLeavesACubeWithinTheDeadZoneAndNeverDampsOrScalesThe
     scene->SpringToTarget(100.0f, 0.0f, 0.0f, 0, 0.0f);
     EXPECT_EQ(Position(0).x, v.x + v.x);
     EXPECT_EQ(scene->velocities[0].x, v.x);
+}
+
+// A cube exactly on its target is at distance 0, inside the dead zone: on
+// every vector path it stays put and keeps its velocity, and the cubes
+// beside it in the same vector still move.
+TEST_F(LogoSceneTest, ACubeExactlyOnItsTargetStaysPutOnEveryPath) {
+    for (int level = 0; level <= static_cast<int>(SupportedSimdLevel()); ++level) {
+        LimitSimdLevel(static_cast<SimdLevel>(level));
+        ResetCubeArrays();
+        // Eight white pixels at the left edge, far from the turn's centre: 32
+        // cubes, whole vectors on every path.
+        auto scene = Made(MakeImage(256, 1, [](int, int j) { return j < 8 ? White : Black; }));
+        ASSERT_EQ(scene->cubeCount, 32);
+        scene->Update(2.0f);  // past 250
+        scene->Update(0.0f);  // settles
+        ASSERT_TRUE(scene->settled);
+
+        // Where the next Update aims cube 5: its rest point turned by the
+        // angles as they stand now, pushed down -z.
+        Matrix4 turn;
+        turn.SetTransform(0.0f, 0.0f, 0.0f, scene->angleZ, scene->angleY, scene->angleX);
+        const Vec3& rest = scene->restPoints[5];
+        const float* m = turn.m;
+        const Vec3 target{m[0] * rest.x + m[1] * rest.y + m[2] * rest.z + m[3],
+                          m[4] * rest.x + m[5] * rest.y + m[6] * rest.z + m[7],
+                          m[8] * rest.x + m[9] * rest.y + m[10] * rest.z + m[11] - 250.0f};
+        CubePositions[15] = target.x;
+        CubePositions[16] = target.y;
+        CubePositions[17] = target.z;
+        scene->velocities[5] = Vec3{3.0f, -2.0f, 1.0f};
+        const Vec3 neighbour = Position(4);
+
+        scene->Update(1.0f / 60.0f);
+        EXPECT_EQ(Position(5).x, target.x) << SimdLevelName(static_cast<SimdLevel>(level));
+        EXPECT_EQ(Position(5).y, target.y);
+        EXPECT_EQ(Position(5).z, target.z);
+        EXPECT_EQ(scene->velocities[5].x, 3.0f);
+        EXPECT_EQ(scene->velocities[5].y, -2.0f);
+        EXPECT_EQ(scene->velocities[5].z, 1.0f);
+        EXPECT_NE(Position(4).z, neighbour.z) << "the cube beside it still chases";
+        const float v = (SinF(0.05f * target.z) + 1.0f) * 0.5f;
+        EXPECT_EQ(CubeColors[4 * 5 + 1], v);
+    }
+    LimitSimdLevel(SupportedSimdLevel());
 }
 
 TEST_F(LogoSceneTest, AnglesWrapOnceWhenStrictlyAbove360) {
