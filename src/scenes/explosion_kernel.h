@@ -35,8 +35,8 @@ void Fall(float dt, float* velocities, float* positions, int cubes) {
     int f = 0;
     constexpr int Ahead = 16 * 3 * L;  // floats
     for (; f + 3 * L <= floats; f += 3 * L) {
-        prefetch::Ahead<S>(velocities, f + Ahead, 3 * L, floats);
-        prefetch::Ahead<S>(positions, f + Ahead, 3 * L, floats);
+        prefetch::Ahead(velocities, f + Ahead, 3 * L, floats);
+        prefetch::Ahead(positions, f + Ahead, 3 * L, floats);
         for (int part = 0; part < 3; ++part) {
             float* v = velocities + f + L * part;
             float* p = positions + f + L * part;

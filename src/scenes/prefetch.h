@@ -8,12 +8,7 @@ namespace prefetch {
 // for writing (they are read first, being rewritten in part); nothing past
 // the array's end. Always inlined: as a call GCC would find it free of side
 // effects and drop it.
-// On the four-lane baseline a call comes every few cubes, and its checks cost
-// more than the fetches save: there the processor's own prefetching is left
-// to do it.
-template <class S>
 [[gnu::always_inline]] inline void Ahead(const float* array, int at, int floats, int size) {
-    if constexpr (S::Lanes < 8) return;
     if (at < 0 || at + floats > size) return;
     for (int line = 0; line < floats; line += 16) __builtin_prefetch(array + at + line, 1, 3);
 }

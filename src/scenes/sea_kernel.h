@@ -72,8 +72,8 @@ struct Sea {
     // The L cubes of `row` from `column` on; `ahead` is the cube whose lines to ask for.
     [[gnu::always_inline]] void Block(int row, int column, int ahead) const {
         const int first = Columns * row + column;
-        prefetch::Ahead<S>(positions, 3 * ahead, 3 * L, 3 * MaxCubes);
-        prefetch::Ahead<S>(colours, 4 * ahead, 4 * L, 4 * MaxCubes);
+        prefetch::Ahead(positions, 3 * ahead, 3 * L, 3 * MaxCubes);
+        prefetch::Ahead(colours, 4 * ahead, 4 * L, 4 * MaxCubes);
         float* p = positions + 3 * first;
         F x, y, z;
         S::LoadStride3(p, x, y, z);

@@ -191,8 +191,8 @@ struct Kernel {
             const int iy = row % lattice_groups::Side;
             if (iy == 0 && ordered) ClassifyPlane(ix, &plane);
             float* s = sizes + lattice_groups::GroupCubes * group;
-            prefetch::Ahead<S>(sizes, lattice_groups::GroupCubes * (group + 8),
-                               lattice_groups::GroupCubes, lattice_groups::Cubes);
+            prefetch::Ahead(sizes, lattice_groups::GroupCubes * (group + 8),
+                            lattice_groups::GroupCubes, lattice_groups::Cubes);
             if (!ordered) {
                 TestFromTables(s, ix, iy, 0x3F, 0);
                 continue;

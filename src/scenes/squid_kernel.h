@@ -189,9 +189,9 @@ struct Kernel {
             for (int v = 0; v < VectorsPerGroup; ++v) {
                 const int cube = first + L * v;
                 constexpr int Ahead = 16 * L;
-                prefetch::Ahead<S>(positions, 3 * (cube + Ahead), 3 * L, 3 * lattice_groups::Cubes);
-                prefetch::Ahead<S>(colours, 4 * (cube + Ahead), 4 * L, 4 * lattice_groups::Cubes);
-                prefetch::Ahead<S>(sizes, cube + Ahead, L, lattice_groups::Cubes);
+                prefetch::Ahead(positions, 3 * (cube + Ahead), 3 * L, 3 * lattice_groups::Cubes);
+                prefetch::Ahead(colours, 4 * (cube + Ahead), 4 * L, 4 * lattice_groups::Cubes);
+                prefetch::Ahead(sizes, cube + Ahead, L, lattice_groups::Cubes);
                 float* s = sizes + cube;
                 float* c = colours + 4 * cube;
                 F px, py, pz;

@@ -106,7 +106,7 @@ void Shear(float shearX, float shearY, float* positions, int cubes) {
     int first = 0;
     constexpr int Ahead = 16 * L;
     for (; first + L <= cubes; first += L) {
-        prefetch::Ahead<S>(positions, 3 * (first + Ahead), 3 * L, 3 * cubes);
+        prefetch::Ahead(positions, 3 * (first + Ahead), 3 * L, 3 * cubes);
         float* p = positions + 3 * first;
         F v[3];
         F depth[3];
