@@ -2,9 +2,10 @@
 // Sine and cosine of float lanes, bit for bit what SinF and CosF give
 // (float(sin(double(x)))), a vector at a time.
 //
-// Each lane is widened to double and reduced by a multiple of pi with a
-// three-part pi (k * each part is exact for |k| < 2^20, and x - k * head is
-// exact by Sterbenz's lemma) to r in [-pi/2, pi/2]: sin x = (-1)^k sin r.
+// Each lane is widened to double and reduced by a multiple k of pi with a
+// three-part pi (k, or k + 1/2 below, times each part is exact for
+// |k| < 2^19, and the Domain keeps |k| under 2^15; x - k * head is exact by
+// Sterbenz's lemma) to r in [-pi/2, pi/2]: sin x = (-1)^k sin r.
 // The cosine is reduced by an odd multiple of pi/2 instead, x = (k + 1/2) pi
 // + r, and cos x = (-1)^(k+1) sin r; so one odd polynomial of sin over
 // [-pi/2, pi/2] (a Chebyshev fit, a^15 the last term) serves every lane, with

@@ -8,8 +8,8 @@
 #include "render/math_helpers.h"
 #include "render/simd_level.h"
 
-// LogoScene: the depths of the four cubes behind every emblem cell, front to
-// back; cube 4c + k rests at (cell c's x, cell c's y, LogoLayerDepths[k]).
+// LogoScene: the depths of the four cubes behind every emblem cell; cube
+// 4c + k rests at (cell c's x, cell c's y, LogoLayerDepths[k]).
 inline constexpr float LogoLayerDepths[4] = {-1.5f, -0.5f, 0.5f, 1.5f};
 
 // LogoScene: the emblem's turn and where it stands.
