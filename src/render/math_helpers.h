@@ -17,6 +17,13 @@ inline float CosF(float radians) {
     return static_cast<float>(std::cos(static_cast<double>(radians)));
 }
 
+// An angle in degrees taken back by one turn once it is strictly above 360
+// (exactly 360 stays); the scenes advance their angles by small steps, so one
+// subtraction is enough.
+inline float WrapDegrees(float angle) {
+    return angle > 360.0f ? angle - 360.0f : angle;
+}
+
 // Row-major transform: m[4 * row + column]; translation in m3, m7, m11.
 struct Matrix4 {
     float m[16];

@@ -24,10 +24,6 @@ std::uint32_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t at) {
            static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
            static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
-
-float WrapDegrees(float angle) {
-    return angle > 360.0f ? angle - 360.0f : angle;
-}
 }  // namespace
 
 void LogoScene::Init() {

@@ -14,10 +14,6 @@ constexpr float ShownSize = 2.0f;
 constexpr std::uintptr_t PulseInstrument = 1;
 
 static_assert(SpinningCube::LatticeCubes <= MaxCubes);
-
-void WrapDegrees(float& angle) {
-    if (angle > 360.0f) angle -= 360.0f;
-}
 }  // namespace
 
 void SpinningCube::Init() {
@@ -69,8 +65,8 @@ void SpinningCube::Update(float dt) {
 
     angleY += DegreesPerSecond * dt;
     angleZ += DegreesPerSecond * dt;
-    WrapDegrees(angleY);
-    WrapDegrees(angleZ);
+    angleY = WrapDegrees(angleY);
+    angleZ = WrapDegrees(angleZ);
 
     Matrix4 turn;
     turn.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, angleX);

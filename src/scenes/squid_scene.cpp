@@ -23,10 +23,6 @@ bool Near(const Vec3& v) {
 }
 
 static_assert(SquidScene::LatticeCubes <= MaxCubes);
-
-void WrapDegrees(float& angle) {
-    if (angle > 360.0f) angle -= 360.0f;
-}
 }  // namespace
 
 void SquidScene::Init() {
@@ -76,8 +72,8 @@ void SquidScene::Update(float dt) {
     const float e = energy * dt;
     angleY += 120.0f * e;
     angleZ += 100.0f * e;
-    WrapDegrees(angleY);
-    WrapDegrees(angleZ);
+    angleY = WrapDegrees(angleY);
+    angleZ = WrapDegrees(angleZ);
 
     Matrix4 spin;
     spin.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, 0.0f);

@@ -12,10 +12,6 @@ constexpr float RestingPulse = 1.0f;
 constexpr float PulseDecay = 10.0f;
 constexpr float SpringDeadZone = 20.0f;
 constexpr float SpringStrength = 0.00002f;
-
-float WrapDegrees(float angle) {
-    return angle > 360.0f ? angle - 360.0f : angle;
-}
 }  // namespace
 
 void ReferenceLogoScene::Update(float dt) {

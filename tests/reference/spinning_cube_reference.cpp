@@ -10,10 +10,6 @@ constexpr float ShrinkPerSecond = 50.0f;
 constexpr float DegreesPerSecond = 50.0f;
 constexpr float CubeShrinkPerSecond = 6.0f;
 constexpr float ShownSize = 2.0f;
-
-void WrapDegrees(float& angle) {
-    if (angle > 360.0f) angle -= 360.0f;
-}
 }  // namespace
 
 void ReferenceSpinningCube::Update(float dt) {
@@ -22,8 +18,8 @@ void ReferenceSpinningCube::Update(float dt) {
 
     angleY += DegreesPerSecond * dt;
     angleZ += DegreesPerSecond * dt;
-    WrapDegrees(angleY);
-    WrapDegrees(angleZ);
+    angleY = WrapDegrees(angleY);
+    angleZ = WrapDegrees(angleZ);
 
     Matrix4 turn;
     turn.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, angleX);

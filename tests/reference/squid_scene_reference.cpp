@@ -13,10 +13,6 @@ constexpr float ArmReach = 5.0f;
 constexpr float ReachSquared = ArmReach * ArmReach;
 constexpr float FarAway = 500000.0f;
 constexpr int SamplesPerArm = 4;
-
-void WrapDegrees(float& angle) {
-    if (angle > 360.0f) angle -= 360.0f;
-}
 }  // namespace
 
 void ReferenceSquidScene::Update(float dt) {
@@ -29,8 +25,8 @@ void ReferenceSquidScene::Update(float dt) {
     const float e = energy * dt;
     angleY += 120.0f * e;
     angleZ += 100.0f * e;
-    WrapDegrees(angleY);
-    WrapDegrees(angleZ);
+    angleY = WrapDegrees(angleY);
+    angleZ = WrapDegrees(angleZ);
 
     Matrix4 spin;
     spin.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, 0.0f);
