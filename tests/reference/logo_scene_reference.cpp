@@ -1,6 +1,6 @@
 // The emblem as first written: every cube's target, spring step, tint and
-// size one cube at a time.
-#include <cmath>
+// size one cube at a time. The spring step is the scene's own plain
+// SpringToTarget, which the shipped loop does not call.
 
 #include "reference_scenes.h"
 #include "render/cube_arrays.h"
@@ -10,8 +10,6 @@ constexpr float ApproachEnd = 250.0f;
 constexpr float ApproachSpeed = 250.0f;
 constexpr float RestingPulse = 1.0f;
 constexpr float PulseDecay = 10.0f;
-constexpr float SpringDeadZone = 20.0f;
-constexpr float SpringStrength = 0.00002f;
 }  // namespace
 
 void ReferenceLogoScene::Update(float dt) {
@@ -73,28 +71,4 @@ void ReferenceLogoScene::Update(float dt) {
     } else {
         pulse = RestingPulse;
     }
-}
-
-void ReferenceLogoScene::SpringToTarget(float targetX, float targetY, float targetZ, int index,
-                                        float dt) {
-    float* position = &CubePositions[3 * index];
-    if (position[0] == targetX && position[1] == targetY && position[2] == targetZ) return;
-
-    const float dx = targetX - position[0];
-    const float dy = targetY - position[1];
-    const float dz = targetZ - position[2];
-    const float distanceSquared = dy * dy + dx * dx + dz * dz;
-    // Close enough: the cube stays put, whatever velocity it still holds.
-    if (distanceSquared <= SpringDeadZone) return;
-
-    // Undamped, and pulling harder the farther the target: cubes overshoot and
-    // swirl instead of settling. The velocity is a step per frame.
-    const float pull = std::sqrt(distanceSquared) * SpringStrength;
-    Vec3& velocity = velocities[index];
-    velocity.x += dx * pull * dt;
-    velocity.y += dy * pull * dt;
-    velocity.z += dz * pull * dt;
-    position[0] += velocity.x;
-    position[1] += velocity.y;
-    position[2] += velocity.z;
 }

@@ -18,8 +18,6 @@
 class ReferenceLogoScene final : public LogoScene {
 public:
     void Update(float dt) override;
-    // The spring step as first written; the plain Update calls this one.
-    void SpringToTarget(float targetX, float targetY, float targetZ, int index, float dt);
 };
 
 class ReferenceSpinningCube final : public SpinningCube {
