@@ -43,10 +43,7 @@ TEST(ModuleRendererTest, PatternModelAgreesWithHandWorkedCases) {
     EXPECT_TRUE(expectation.unmodelled.empty());
     std::vector<NoteStart> modelled;
     for (const auto& n : expectation.notes) {
-        modelled.push_back(NoteStart{n.frame, n.tick, static_cast<std::uint32_t>(n.channel),
-                                     static_cast<std::uint32_t>(n.instrument),
-                                     static_cast<std::uint32_t>(n.note),
-                                     static_cast<std::uint32_t>(n.volume)});
+        modelled.push_back(music_test::AsNoteStart(n));
     }
     EXPECT_EQ(modelled, music_test::CaseModuleNotes());
 }
@@ -63,12 +60,7 @@ TEST(ModuleRendererTest, JumpsLoopsDelaysAndTempoChangesMatchThePatternModel) {
     ASSERT_GT(expectation.notes.size(), 100u);
     ASSERT_EQ(notes.size(), expectation.notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        const auto& e = expectation.notes[i];
-        ASSERT_EQ(notes[i], (NoteStart{e.frame, e.tick, static_cast<std::uint32_t>(e.channel),
-                                       static_cast<std::uint32_t>(e.instrument),
-                                       static_cast<std::uint32_t>(e.note),
-                                       static_cast<std::uint32_t>(e.volume)}))
-            << "note " << i;
+        ASSERT_EQ(notes[i], music_test::AsNoteStart(expectation.notes[i])) << "note " << i;
     }
 }
 

@@ -149,6 +149,15 @@ void RenderAll(ModuleRenderer& renderer, std::uint64_t frames, std::size_t chunk
     if (notes) *notes = std::move(collect.notes);
 }
 
+NoteStart AsNoteStart(const xm::ExpectedNote& note) {
+    return NoteStart{note.frame,
+                     note.tick,
+                     static_cast<std::uint32_t>(note.channel),
+                     static_cast<std::uint32_t>(note.instrument),
+                     static_cast<std::uint32_t>(note.note),
+                     static_cast<std::uint32_t>(note.volume)};
+}
+
 }  // namespace music_test
 
 void PrintTo(const NoteStart& start, std::ostream* out) {

@@ -8,6 +8,7 @@
 
 #include "platform/music_offline.h"
 #include "xm_file.h"
+#include "xm_note_model.h"
 
 namespace music_test {
 
@@ -32,6 +33,9 @@ struct CollectNotes final : NoteListener {
     std::vector<NoteStart> notes;
     void OnNoteStart(const NoteStart& start) override { notes.push_back(start); }
 };
+
+// The note start the renderer should report for a note the pattern model expects.
+NoteStart AsNoteStart(const xm::ExpectedNote& note);
 
 // Renders `frames` frames in chunks of `chunk`, collecting PCM and notes.
 void RenderAll(ModuleRenderer& renderer, std::uint64_t frames, std::size_t chunk,

@@ -50,12 +50,7 @@ TEST_F(SoundtrackTest, NotesOfTheShowMatchThePatternData) {
     ASSERT_EQ(notes.size(), expectation.notes.size());
     std::map<std::uint32_t, int> perInstrument;
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        const auto& e = expectation.notes[i];
-        ASSERT_EQ(notes[i], (NoteStart{e.frame, e.tick, static_cast<std::uint32_t>(e.channel),
-                                       static_cast<std::uint32_t>(e.instrument),
-                                       static_cast<std::uint32_t>(e.note),
-                                       static_cast<std::uint32_t>(e.volume)}))
-            << "note " << i;
+        ASSERT_EQ(notes[i], music_test::AsNoteStart(expectation.notes[i])) << "note " << i;
         ++perInstrument[notes[i].instrument];
     }
     std::printf("[ measure  ] %zu notes in 140 s; per instrument:", notes.size());
