@@ -11,7 +11,6 @@ constexpr float RestEnergy = 0.2f;
 constexpr float NoteEnergy = 2.0f;
 constexpr float TipSpeed = 90.0f;
 constexpr float ArmReach = 5.0f;
-constexpr int SamplesPerArm = 4;
 // A segment's box is grown by more than the reach: a cube outside it is out
 // of reach by at least half a unit, far more than rounding can take back.
 constexpr float PruneMargin = ArmReach + 0.5f;
@@ -60,7 +59,7 @@ void SquidScene::Enter() {
     }
 }
 
-void SquidScene::Update(float dt) {
+void SquidScene::MoveArms(float dt, Vec3 (&samples)[ArmCount][SamplesPerArm]) {
     // The test comes before the subtraction, so energy may end a frame just
     // under the floor; the next frame puts it back.
     if (energy > RestEnergy) {
@@ -79,7 +78,6 @@ void SquidScene::Update(float dt) {
     spin.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, 0.0f);
     const float* m = spin.m;
 
-    Vec3 samples[ArmCount][SamplesPerArm];
     for (int a = 0; a < ArmCount; ++a) {
         const Vec3& d = armDirections[a];
         Vec3& target = armTargets[a];
@@ -104,6 +102,11 @@ void SquidScene::Update(float dt) {
                             static_cast<float>(s) * 0.33333334f);
         }
     }
+}
+
+void SquidScene::Update(float dt) {
+    Vec3 samples[ArmCount][SamplesPerArm];
+    MoveArms(dt, samples);
 
     // Every cube against the arms in order: the first arm within reach sizes
     // it 5 - distance and greys it; each arm before that (all six when none

@@ -31,4 +31,12 @@ public:
     Vec3 armDirections[6]{};  // rest vector of each arm
     Vec3 armTargets[6]{};     // rest vectors turned by the spin: the control points
     Vec3 armTips[6]{};        // arm ends, chasing their targets
+
+protected:
+    static constexpr int SamplesPerArm = 4;  // points of each arm's curve, root to tip
+
+    // The frame's work before the cubes: the energy's decay, the spin, each
+    // arm's turned target and its tip's chase, and every arm's curve sampled
+    // at t = 0, 1/3, 2/3, 1.
+    void MoveArms(float dt, Vec3 (&samples)[ArmCount][SamplesPerArm]);
 };
