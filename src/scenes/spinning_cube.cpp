@@ -59,7 +59,7 @@ void SpinningCube::Enter() {
     }
 }
 
-void SpinningCube::Update(float dt) {
+void SpinningCube::TurnMask(float dt, Vec3 (&normals)[6], Vec3 (&centres)[6]) {
     halfSize -= ShrinkPerSecond * dt;
     if (halfSize < RestHalfSize) halfSize = RestHalfSize;
 
@@ -71,17 +71,20 @@ void SpinningCube::Update(float dt) {
     Matrix4 turn;
     turn.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, angleX);
     const float* m = turn.m;
-
-    SpinningCubeFrame frame;
     for (int f = 0; f < 6; ++f) {
         const Vec3& n = faceNormals[f];
-        Vec3& normal = frame.normals[f];
+        Vec3& normal = normals[f];
         normal = Vec3{m[0] * n.x + m[1] * n.y + m[2] * n.z + m[3],
                       m[4] * n.x + m[5] * n.y + m[6] * n.z + m[7],
                       m[8] * n.x + m[9] * n.y + m[10] * n.z + m[11]};
-        frame.centres[f] =
+        centres[f] =
             Vec3{halfSize * normal.x, halfSize * normal.y, halfSize * normal.z + MaskCentreZ};
     }
+}
+
+void SpinningCube::Update(float dt) {
+    SpinningCubeFrame frame;
+    TurnMask(dt, frame.normals, frame.centres);
     frame.shrinkStep = CubeShrinkPerSecond * dt;
     frame.shownSize = ShownSize;
     // The lattice as Enter laid it out: nothing else writes these positions

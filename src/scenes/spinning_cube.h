@@ -25,4 +25,10 @@ public:
     float angleZ{};         // degrees, the mask's turn about z
     float angleY{};         // degrees, about y
     float angleX{};         // degrees, about x; stays 0
+
+protected:
+    // The frame's work before the cubes: the mask shrinks back and turns, and
+    // its six face planes are placed, each by its outward normal and the
+    // centre of its face.
+    void TurnMask(float dt, Vec3 (&normals)[6], Vec3 (&centres)[6]);
 };
