@@ -44,10 +44,28 @@ void SeaScene::Enter() {
     cubeCount = MaxCubes;
 }
 
-void SeaScene::Update(float dt) {
+float SeaScene::Sway() {
     // The sway follows the system clock, not the show's, as it always has.
     const float seconds = static_cast<float>(static_cast<std::int32_t>(timeGetTime())) * 0.001f;
-    const float sway = 20.0f * SinF(seconds);
+    return 20.0f * SinF(seconds);
+}
+
+void SeaScene::AdvanceWaves(float dt) {
+    wavePhase += waveSpeed * dt * 10.0f;
+    if (swell > RestValue) {
+        swell -= DecayPerSecond * dt;
+    } else {
+        swell = RestValue;
+    }
+    if (waveSpeed > RestValue) {
+        waveSpeed -= DecayPerSecond * dt;
+    } else {
+        waveSpeed = RestValue;
+    }
+}
+
+void SeaScene::Update(float dt) {
+    const float sway = Sway();
     const float amplitude = swell * 0.8f;
 
     // u = sin(0.5 x + A) depends on the column only and w = cos(0.2 z - phase)
@@ -76,17 +94,7 @@ void SeaScene::Update(float dt) {
     // height 0.002 z^2 + h.
     kernels.seaSurface(frame, CubePositions, CubeColors);
 
-    wavePhase += waveSpeed * dt * 10.0f;
-    if (swell > RestValue) {
-        swell -= DecayPerSecond * dt;
-    } else {
-        swell = RestValue;
-    }
-    if (waveSpeed > RestValue) {
-        waveSpeed -= DecayPerSecond * dt;
-    } else {
-        waveSpeed = RestValue;
-    }
+    AdvanceWaves(dt);
 }
 
 void SeaScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t data, std::uintptr_t user) {

@@ -21,4 +21,11 @@ public:
     float swell{};      // wave amplitude factor; rests at 1
     float waveSpeed{};  // factor of the travelling wave's advance; rests at 1
     float wavePhase{};  // radians, grows without bound
+
+protected:
+    // A of the row wave, from the system clock, read anew on every call.
+    static float Sway();
+    // The frame's work after the cubes: the phase advances by the speed the
+    // frame used, then swell and speed fall back toward rest.
+    void AdvanceWaves(float dt);
 };

@@ -1,18 +1,15 @@
-// The sea as first written: one sine and one cosine per cube.
-#include "platform/clock.h"
+// The sea as first written: one sine and one cosine per cube. The sway and
+// the waves' advance are the scene's own.
 #include "reference_scenes.h"
 #include "render/cube_arrays.h"
 #include "render/math_helpers.h"
 
 namespace {
-constexpr float RestValue = 1.0f;
-constexpr float DecayPerSecond = 3.0f;
 constexpr float SurfaceDepth = 5.0f;
 }  // namespace
 
 void ReferenceSeaScene::Update(float dt) {
-    const float seconds = static_cast<float>(static_cast<std::int32_t>(timeGetTime())) * 0.001f;
-    const float sway = 20.0f * SinF(seconds);
+    const float sway = Sway();
     const float amplitude = swell * 0.8f;
 
     for (int i = 0; i < MaxCubes; ++i) {
@@ -30,15 +27,5 @@ void ReferenceSeaScene::Update(float dt) {
         position[1] = 0.002f * (z * z) + h;
     }
 
-    wavePhase += waveSpeed * dt * 10.0f;
-    if (swell > RestValue) {
-        swell -= DecayPerSecond * dt;
-    } else {
-        swell = RestValue;
-    }
-    if (waveSpeed > RestValue) {
-        waveSpeed -= DecayPerSecond * dt;
-    } else {
-        waveSpeed = RestValue;
-    }
+    AdvanceWaves(dt);
 }
