@@ -36,16 +36,16 @@ constexpr const char* CreditsText[StarfieldScene::CreditLineCount] = {
 };
 // clang-format on
 
-// A new star on the far plane, drawing its speed, x and y in that order.
-void SpawnStar(float* speeds, int c) {
-    float* p = &CubePositions[3 * c];
-    speeds[c] = RandomRange(0.0f, 1.0f);
+}  // namespace
+
+void StarfieldScene::SpawnStar(int star) {
+    float* p = &CubePositions[3 * star];
+    starSpeeds[star] = RandomRange(0.0f, 1.0f);
     p[0] = RandomRange(-FieldHalfWidth, FieldHalfWidth);
     p[1] = RandomRange(-FieldHalfWidth, FieldHalfWidth);
     p[2] = FarPlane;
-    CubeSizes[c] = speeds[c];
+    CubeSizes[star] = starSpeeds[star];
 }
-}  // namespace
 
 void StarfieldScene::Init() {
     font = std::make_unique<BitmapFont>("System", 60, true, false);
@@ -56,7 +56,7 @@ void StarfieldScene::Init() {
 }
 
 void StarfieldScene::Enter() {
-    for (int c = 0; c < StarCount; ++c) SpawnStar(starSpeeds, c);
+    for (int c = 0; c < StarCount; ++c) SpawnStar(c);
     cubeCount = StarCount;
 }
 
@@ -69,7 +69,7 @@ void StarfieldScene::Update(float dt) {
     StarfieldFrame frame;
     frame.dt = dt;
     frame.respawn = [](void* context, int star) {
-        SpawnStar(static_cast<StarfieldScene*>(context)->starSpeeds, star);
+        static_cast<StarfieldScene*>(context)->SpawnStar(star);
     };
     frame.context = this;
     ActiveKernels().starfieldFly(frame, starSpeeds, CubePositions, CubeColors, CubeSizes,

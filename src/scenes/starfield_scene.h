@@ -30,4 +30,8 @@ public:
     std::string creditLines[CreditLineCount];  // 31 characters each
     float creditScroll{};                      // pixels: line 0's top edge, y up
     std::unique_ptr<BitmapFont> font;          // the credits font, built by Init
+
+protected:
+    // A new star on the far plane, drawing its speed, x and y in that order.
+    void SpawnStar(int star);
 };

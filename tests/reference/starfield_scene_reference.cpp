@@ -1,24 +1,13 @@
-// The star field as first written: one star at a time, respawns drawn in
-// star order, and the shear over every entry.
+// The star field as first written: one star at a time, respawns (the
+// scene's own) drawn in star order, and the shear over every entry.
 #include "reference_scenes.h"
 #include "render/math_helpers.h"
 #include "render/random_range.h"
 
 namespace {
-constexpr float FarPlane = -256.0f;
-constexpr float FieldHalfWidth = 256.0f;
 constexpr float PassedViewer = 20.0f;
 constexpr float StarUnitsPerSecond = 250.0f;
 constexpr float ScrollPixelsPerSecond = 60.0f;
-
-void SpawnStar(float* speeds, int c) {
-    float* p = &CubePositions[3 * c];
-    speeds[c] = RandomRange(0.0f, 1.0f);
-    p[0] = RandomRange(-FieldHalfWidth, FieldHalfWidth);
-    p[1] = RandomRange(-FieldHalfWidth, FieldHalfWidth);
-    p[2] = FarPlane;
-    CubeSizes[c] = speeds[c];
-}
 }  // namespace
 
 void ReferenceStarfieldScene::Update(float dt) {
@@ -26,7 +15,7 @@ void ReferenceStarfieldScene::Update(float dt) {
     for (int c = 0; c < StarCount; ++c) {
         float* p = &CubePositions[3 * c];
         if (p[2] > PassedViewer) {
-            SpawnStar(starSpeeds, c);
+            SpawnStar(c);
             continue;
         }
         float* colour = &CubeColors[4 * c];
