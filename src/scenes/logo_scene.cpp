@@ -73,7 +73,7 @@ void LogoScene::Enter() {
     cubeCount = static_cast<int>(4 * cellCount);
 }
 
-void LogoScene::Update(float dt) {
+void LogoScene::ApproachAndTurn(float dt) {
     if (!settled) {
         // May pass 250 in this frame; the next one pins it and settles.
         if (depthOffset < ApproachEnd) {
@@ -89,6 +89,18 @@ void LogoScene::Update(float dt) {
     angleY = WrapDegrees(angleY + 30.0f * dt);
     angleX = WrapDegrees(angleX + 50.0f * dt);
     angleZ = WrapDegrees(angleZ + 80.0f * dt);
+}
+
+void LogoScene::DecayPulse(float dt) {
+    if (pulse > RestingPulse) {
+        pulse -= PulseDecay * dt;
+    } else {
+        pulse = RestingPulse;
+    }
+}
+
+void LogoScene::Update(float dt) {
+    ApproachAndTurn(dt);
 
     // Every cube: during the approach, its rest point pushed down -z in plain
     // green; once settled, one SpringToTarget step toward its turned target,
@@ -104,11 +116,7 @@ void LogoScene::Update(float dt) {
     ActiveKernels().logoCubes(frame, cellPoints, &velocities[0].x, CubePositions, CubeColors,
                               CubeSizes, static_cast<int>(4 * cellCount));
 
-    if (pulse > RestingPulse) {
-        pulse -= PulseDecay * dt;
-    } else {
-        pulse = RestingPulse;
-    }
+    DecayPulse(dt);
 }
 
 void LogoScene::SpringToTarget(float targetX, float targetY, float targetZ, int index, float dt) {

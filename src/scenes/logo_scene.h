@@ -45,4 +45,12 @@ public:
     // (x, y) of every cell, which its four rest points share (their z is the
     // layer's depth): what the per-frame loop reads in place of restPoints.
     float cellPoints[2 * CellCapacity]{};
+
+protected:
+    // The frame's work before the cubes: the approach (and the frame that
+    // settles it), then the turn of this frame from the angles as they stand,
+    // then the angles' advance.
+    void ApproachAndTurn(float dt);
+    // After the cubes: the pulse falls back toward 1.
+    void DecayPulse(float dt);
 };

@@ -1,33 +1,12 @@
 // The emblem as first written: every cube's target, spring step, tint and
 // size one cube at a time. The spring step is the scene's own plain
-// SpringToTarget, which the shipped loop does not call.
-
+// SpringToTarget, which the shipped loop does not call; the approach, the
+// turn and the pulse are the scene's own too.
 #include "reference_scenes.h"
 #include "render/cube_arrays.h"
 
-namespace {
-constexpr float ApproachEnd = 250.0f;
-constexpr float ApproachSpeed = 250.0f;
-constexpr float RestingPulse = 1.0f;
-constexpr float PulseDecay = 10.0f;
-}  // namespace
-
 void ReferenceLogoScene::Update(float dt) {
-    if (!settled) {
-        // May pass 250 in this frame; the next one pins it and settles.
-        if (depthOffset < ApproachEnd) {
-            depthOffset += ApproachSpeed * dt;
-        } else {
-            depthOffset = ApproachEnd;
-            settled = true;
-        }
-    }
-
-    // The targets turn by the angles reached before this frame's advance.
-    rotation.SetTransform(0.0f, 0.0f, 0.0f, angleZ, angleY, angleX);
-    angleY = WrapDegrees(angleY + 30.0f * dt);
-    angleX = WrapDegrees(angleX + 50.0f * dt);
-    angleZ = WrapDegrees(angleZ + 80.0f * dt);
+    ApproachAndTurn(dt);
 
     const int cubes = static_cast<int>(4 * cellCount);
     const float* m = rotation.m;
@@ -66,9 +45,5 @@ void ReferenceLogoScene::Update(float dt) {
         }
     }
 
-    if (pulse > RestingPulse) {
-        pulse -= PulseDecay * dt;
-    } else {
-        pulse = RestingPulse;
-    }
+    DecayPulse(dt);
 }

@@ -3,8 +3,10 @@
 // the tests as the yardstick for the shipped versions: the differential tests
 // run both from the same start and compare every byte, and the benchmarks
 // time both in the same run. Each reference derives from its scene, so Init,
-// Enter and the fields are the shipped ones; only the per-frame work (and the
-// star field's shear) is replaced by the plain loops. Never shipped.
+// Enter, the fields and the scene's plain per-frame steps around its cube loop
+// (turns, arms, decays, respawns) are the shipped ones; only the cube loops
+// that the shipped scenes hand to their vector kernels (and the star field's
+// shear) are written out here as plain loops. Never shipped.
 
 #include <cstdint>
 
