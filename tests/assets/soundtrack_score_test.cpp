@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "tests/assets/xm_reader.h"
+#include "xm_reader.h"
 
 namespace {
 

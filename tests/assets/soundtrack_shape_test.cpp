@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assets/embedded_assets.h"
-#include "tests/assets/xm_reader.h"
+#include "xm_reader.h"
 
 namespace {
 

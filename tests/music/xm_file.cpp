@@ -2,9 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+
+#include "xm_reader.h"
 
 namespace xm {
 namespace {
+
+// A fixed-width text field as stored, without its zero padding.
+std::string WithoutZeros(const std::string& stored) {
+    std::string text;
+    for (char c : stored) {
+        if (c != 0) text.push_back(c);
+    }
+    return text;
+}
 
 constexpr std::uint32_t HeaderSize = 276;
 constexpr std::uint32_t InstrumentHeaderSize = 263;
@@ -27,34 +39,6 @@ public:
     void Zeros(std::size_t count) { bytes.insert(bytes.end(), count, 0); }
     std::size_t Size() const { return bytes.size(); }
     std::vector<std::uint8_t> bytes;
-};
-
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> data) : data(data) {}
-    bool Has(std::size_t count) const { return position + count <= data.size(); }
-    std::uint8_t U8() { return Has(1) ? data[position++] : (failed = true, 0); }
-    std::uint16_t U16() {
-        const std::uint16_t low = U8();
-        return low | (U8() << 8);
-    }
-    std::uint32_t U32() {
-        const std::uint32_t low = U16();
-        return low | (static_cast<std::uint32_t>(U16()) << 16);
-    }
-    void Skip(std::size_t count) {
-        if (!Has(count)) failed = true;
-        position = std::min(position + count, data.size());
-    }
-    void Seek(std::size_t to) {
-        if (to > data.size()) failed = true;
-        position = std::min(to, data.size());
-    }
-    std::size_t position = 0;
-    bool failed = false;
-
-private:
-    std::span<const std::uint8_t> data;
 };
 
 void WritePattern(ByteWriter& out, const Pattern& pattern, int channels) {
@@ -171,106 +155,61 @@ std::vector<std::uint8_t> Write(const Module& module) {
 
 bool Read(std::span<const std::uint8_t> bytes, Module& module) {
     module = Module{};
-    ByteReader in(bytes);
-    if (bytes.size() < 60 || std::memcmp(bytes.data(), "Extended Module: ", 17) != 0) return false;
-    for (int i = 0; i < 20; ++i) {
-        const char c = static_cast<char>(bytes[17 + i]);
-        if (c != 0) module.name.push_back(c);
+    xm_test::Module layout;
+    try {
+        layout = xm_test::ReadModule(bytes);
+    } catch (const std::runtime_error&) {
+        return false;
     }
-    in.Seek(60);
-    const std::uint32_t headerSize = in.U32();
-    const int songLength = in.U16();
-    module.restart = in.U16();
-    module.channels = in.U16();
-    const int patternCount = in.U16();
-    const int instrumentCount = in.U16();
-    module.linearFrequencies = (in.U16() & 1) != 0;
-    module.speed = in.U16();
-    module.bpm = in.U16();
-    if (songLength > 256 || module.channels < 1 || module.channels > 32) return false;
-    for (int i = 0; i < songLength; ++i) module.orders.push_back(bytes[80 + i]);
-    in.Seek(60 + headerSize);
+    if (layout.idText != "Extended Module: ") return false;
+    if (layout.songLength > 256 || layout.channels < 1 || layout.channels > 32) return false;
 
-    for (int p = 0; p < patternCount && !in.failed; ++p) {
-        const std::size_t start = in.position;
-        const std::uint32_t patternHeaderSize = in.U32();
-        in.U8();
-        const int rows = in.U16();
-        const std::uint16_t packedSize = in.U16();
-        in.Seek(start + patternHeaderSize);
-        const std::size_t end = in.position + packedSize;
-        module.AddPattern(rows);
-        Pattern& pattern = module.patterns.back();
-        if (packedSize == 0) continue;  // an empty pattern is stored with no data
-        for (Cell& cell : pattern.cells) {
-            std::uint8_t* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect,
-                                       &cell.param};
-            const std::uint8_t first = in.U8();
-            if (first & 0x80) {
-                for (int i = 0; i < 5; ++i) {
-                    if (first & (1 << i)) *fields[i] = in.U8();
-                }
-            } else {
-                cell.note = first;
-                for (int i = 1; i < 5; ++i) *fields[i] = in.U8();
-            }
-        }
-        if (in.position != end) return false;
+    module.name = WithoutZeros(layout.moduleName);
+    module.channels = layout.channels;
+    module.speed = layout.defaultTempo;
+    module.bpm = layout.defaultBpm;
+    module.linearFrequencies = (layout.flags & 1) != 0;
+    module.restart = layout.restartPosition;
+    for (int i = 0; i < layout.songLength; ++i) {
+        module.orders.push_back(static_cast<std::uint8_t>(layout.orderTable[i]));
     }
-
-    for (int i = 0; i < instrumentCount && !in.failed; ++i) {
-        const std::size_t start = in.position;
-        const std::uint32_t size = in.U32();
-        Instrument instrument;
-        for (int c = 0; c < 22; ++c) {
-            const char ch = static_cast<char>(in.U8());
-            if (ch != 0) instrument.name.push_back(ch);
+    for (const xm_test::Pattern& stored : layout.patterns) {
+        Pattern& pattern = module.patterns[module.AddPattern(stored.rows)];
+        for (int row = 0; row < stored.rows; ++row) {
+            for (int channel = 0; channel < module.channels; ++channel) {
+                const xm_test::Cell& from = stored.cells[row][channel];
+                pattern.At(row, channel, module.channels) = Cell{
+                    static_cast<std::uint8_t>(from.note),
+                    static_cast<std::uint8_t>(from.instrument),
+                    static_cast<std::uint8_t>(from.volume), static_cast<std::uint8_t>(from.effect),
+                    static_cast<std::uint8_t>(from.param)};
+            }
         }
-        in.U8();
-        const int sampleCount = in.U16();
-        std::vector<std::uint32_t> lengths;
-        if (sampleCount > 0) {
-            const std::uint32_t sampleHeaderSize = in.U32();
-            in.Skip(96);
-            std::pair<std::uint16_t, std::uint16_t> points[12];
-            for (auto& point : points) {
-                point.first = in.U16();
-                point.second = in.U16();
-            }
-            in.Skip(48);
-            const int volumePoints = in.U8();
-            in.U8();
-            in.Skip(6);
-            const std::uint8_t volumeType = in.U8();
-            in.U8();
-            in.Skip(4);
-            instrument.fadeout = in.U16();
-            if (volumeType & 1) {
-                instrument.volumeEnvelope.assign(points, points + std::min(volumePoints, 12));
-            }
-            in.Seek(start + size);
-            for (int s = 0; s < sampleCount; ++s) {
-                const std::size_t sampleStart = in.position;
-                Sample sample;
-                lengths.push_back(in.U32());
-                sample.loopStart = in.U32();
-                sample.loopLength = in.U32();
-                sample.volume = in.U8();
-                sample.finetune = static_cast<std::int8_t>(in.U8());
-                const std::uint8_t type = in.U8();
-                sample.wide = (type & 0x10) != 0;
-                sample.panning = in.U8();
-                sample.relativeNote = static_cast<std::int8_t>(in.U8());
-                in.Seek(sampleStart + sampleHeaderSize);
-                instrument.samples.push_back(sample);
-            }
-            for (std::uint32_t length : lengths) in.Skip(length);
-        } else {
-            in.Seek(start + size);
-        }
-        module.instruments.push_back(std::move(instrument));
     }
-    return !in.failed;
+    for (const xm_test::Instrument& stored : layout.instruments) {
+        Instrument& instrument = module.instruments.emplace_back();
+        instrument.name = WithoutZeros(stored.name);
+        instrument.fadeout = static_cast<std::uint16_t>(stored.fadeout);
+        if (stored.volumeType & 1) {
+            const int points = std::min(stored.volumePointCount, 12);
+            for (int p = 0; p < points; ++p) {
+                instrument.volumeEnvelope.emplace_back(
+                    static_cast<std::uint16_t>(stored.volumePoints[p].first),
+                    static_cast<std::uint16_t>(stored.volumePoints[p].second));
+            }
+        }
+        for (const xm_test::Sample& from : stored.samples) {
+            Sample& sample = instrument.samples.emplace_back();
+            sample.wide = (from.type & 0x10) != 0;
+            sample.loopStart = from.loopStartBytes;
+            sample.loopLength = from.loopLengthBytes;
+            sample.volume = static_cast<std::uint8_t>(from.volume);
+            sample.finetune = static_cast<std::int8_t>(from.finetune);
+            sample.panning = static_cast<std::uint8_t>(from.panning);
+            sample.relativeNote = static_cast<std::int8_t>(from.relativeNote);
+        }
+    }
+    return true;
 }
 
 }  // namespace xm

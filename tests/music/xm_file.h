@@ -107,7 +107,8 @@ struct Module {
 std::vector<std::uint8_t> Write(const Module& module);
 
 // Reads the header, order list, patterns and instruments (sample data is
-// skipped). Returns false for data that is not a well-formed XM module.
+// left out) with the tests' XM reader. Returns false for data that is not a
+// well-formed XM module.
 bool Read(std::span<const std::uint8_t> bytes, Module& module);
 
 }  // namespace xm

@@ -77,9 +77,25 @@ Instrument ReadInstrument(Cursor& in) {
     Instrument instrument;
     const std::size_t start = in.At();
     instrument.headerSize = in.U32();
-    in.Skip(22 + 1);  // name, type
+    instrument.name = in.Text(22);
+    in.U8();  // type
     instrument.sampleCount = in.U16();
-    if (instrument.sampleCount > 0) instrument.sampleHeaderSize = in.U32();
+    if (instrument.sampleCount > 0) {
+        instrument.sampleHeaderSize = in.U32();
+        in.Skip(96);  // sample of each note
+        for (int p = 0; p < 12; ++p) {
+            const int tick = in.U16();
+            instrument.volumePoints.emplace_back(tick, in.U16());
+        }
+        in.Skip(48);  // panning envelope
+        instrument.volumePointCount = in.U8();
+        in.U8();     // panning points
+        in.Skip(6);  // sustain and loop points of both envelopes
+        instrument.volumeType = in.U8();
+        in.U8();     // panning type
+        in.Skip(4);  // vibrato
+        instrument.fadeout = in.U16();
+    }
     in.Seek(start + instrument.headerSize);
     for (int s = 0; s < instrument.sampleCount; ++s) {
         const std::size_t headerStart = in.At();
@@ -88,9 +104,9 @@ Instrument ReadInstrument(Cursor& in) {
         sample.loopStartBytes = in.U32();
         sample.loopLengthBytes = in.U32();
         sample.volume = in.U8();
-        in.U8();  // finetune
+        sample.finetune = static_cast<std::int8_t>(in.U8());
         sample.type = in.U8();
-        in.U8();  // panning
+        sample.panning = in.U8();
         sample.relativeNote = static_cast<std::int8_t>(in.U8());
         in.Seek(headerStart + instrument.sampleHeaderSize);
         instrument.samples.push_back(sample);

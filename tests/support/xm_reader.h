@@ -1,11 +1,14 @@
 #pragma once
-// A reader for FastTracker 2 XM modules written for these tests alone, so
-// the generator's own writer is checked by separate code. It keeps every
-// header field as stored and unpacks the patterns into plain cells.
+// A reader for FastTracker 2 XM modules written for the tests alone, so the
+// generator's own writer is checked by separate code. It keeps every header
+// field as stored, unpacks the patterns into plain cells and decodes 16-bit
+// sample data. The asset tests check the soundtrack's layout with it, and the
+// music tests read modules into their note model through it.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xm_test {
@@ -30,15 +33,23 @@ struct Sample {
     std::uint32_t loopStartBytes = 0;
     std::uint32_t loopLengthBytes = 0;
     int volume = 0;
+    int finetune = 0;  // signed
     int type = 0;
+    int panning = 0;
     int relativeNote = 0;
     std::vector<std::int16_t> frames;  // decoded from the deltas
 };
 
 struct Instrument {
     std::uint32_t headerSize = 0;
+    std::string name;  // 22 bytes as stored
     int sampleCount = 0;
     std::uint32_t sampleHeaderSize = 0;
+    // Read only when the instrument has samples (the header is short otherwise).
+    std::vector<std::pair<int, int>> volumePoints;  // all 12 (tick, value) pairs
+    int volumePointCount = 0;
+    int volumeType = 0;  // bit 0: the envelope is on
+    int fadeout = 0;
     std::vector<Sample> samples;
 };
 
