@@ -10,14 +10,19 @@
 //   pixel format is part of window creation here. Under X11 the window
 //   manager decides which title-bar buttons a fixed-size window gets. SDL's
 //   drivers that draw nowhere (offscreen, dummy) count as no display.
+//   Where SDL cannot show a message box (no X core fonts, no zenity), the
+//   boxes are our own (message_box_fallback_sdl.cpp).
 // DEPENDENCIES: SDL2 (video subsystem; its X11 message box works with no
-//   video subsystem running), the system's OpenGL through SDL's GLX or EGL.
+//   video subsystem running), the system's OpenGL through SDL's GLX or EGL,
+//   the glyph layer for the boxes of our own.
 // ---------------------------------------------------------------------------
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/gl_proc.h"
+#include "platform/message_box_fallback_sdl.h"
 #include "platform/window_system.h"
 
 struct WindowSystem {};
@@ -58,8 +63,12 @@ int ShowBox(Uint32 flags, const char* caption, const char* text,
                                  buttons,
                                  nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -2;
-    return pressed;
+    if (SDL_ShowMessageBox(&box, &pressed) == 0) return pressed;
+    // No box of the system's here: one of our own rather than no answer.
+    const std::string systemError = SDL_GetError();
+    if (ShowFallbackMessageBox(&box, &pressed) == 0) return pressed;
+    SDL_SetError("%s; no window for a box of our own either", systemError.c_str());
+    return -2;
 }
 
 void SetPixelFormat(const PixelFormatRequest& format, int depthBits) {
