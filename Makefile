@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan bench capture format clean
+.PHONY: all deps configure build run test test-tsan bench capture fresh-check format clean
 
 all: build
 
@@ -33,6 +33,11 @@ bench: build
 
 capture: build
 	@$(BUILD_DIR)/tessel-capture --size 720 --fps 60 --out $(BUILD_DIR)/tessel720.mp4
+
+# A clean clone of HEAD tested in a new minimal Debian 12 root (about 15 min;
+# NEW=1 bootstraps the cached root again).
+fresh-check: deps
+	@bash scripts/fresh-check $(if $(NEW),--new)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

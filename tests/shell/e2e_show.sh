@@ -16,6 +16,14 @@
 #                "System init fail" box after teardown, closed with Escape.
 #   full-run     No to the question, then nothing: the show ends by itself
 #                140 s after it started, with exit code 0.
+#   own-box-yes  A screen with no X core fonts, so SDL cannot show its box:
+#                the question comes in our own box (screenshot), Return says
+#                Yes, full screen follows; then Esc.
+#   own-box-no   The same, answered with Escape: a window, then Esc.
+#   own-box-system-fail
+#                No X core fonts and an OpenGL 3.0 context: the question and
+#                then the "System init fail" box, both our own, the failure
+#                closed with Return: exit code 0.
 #
 # Exit code 77 (skipped) when the X tools are missing.
 set -uo pipefail
@@ -70,10 +78,14 @@ sleep_until() {
 # its last client leaves, and refuses connections while it does: with no
 # desktop around, that happens between the show's window and its failure box,
 # so the reset is turned off.
+# A second argument gives the server's font path ("built-ins": no core fonts
+# but the cursor's, as on a desktop without X's font packages).
 start_screen() {
-  local size=$1 fd_file="$out/display"
+  local size=$1 fd_file="$out/display" fonts=()
+  [ -n "${2:-}" ] && fonts=(-fp "$2")
   rm -f "$fd_file"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" 2>"$out/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" "${fonts[@]}" -nolisten tcp -noreset \
+    3>"$fd_file" 2>"$out/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     if [ -s "$fd_file" ]; then
@@ -113,6 +125,9 @@ find_window() {
 }
 
 QUESTION='"bRIGHTMOOR 2011 - Tessel": \(\)'
+# Our own boxes are windows of the program, so they have its class; the
+# question comes before any show window and a failure box after it is gone.
+OWN_QUESTION='"bRIGHTMOOR 2011 - Tessel": \("tessel'
 SHOW_WINDOW='"bRIGHTMOOR 2011 - Tessel": \("tessel'
 
 # With no window manager, keys go to the focused window.
@@ -124,18 +139,57 @@ press() {
 }
 
 answer_question() {
-  local key=$1 box
-  box=$(find_window "$QUESTION" 20) || fail "no start-up question"
+  local key=$1 pattern=${2:-$QUESTION} box
+  box=$(find_window "$pattern" 20) || fail "no start-up question"
+  [ "$pattern" = "$QUESTION" ] || look_at_own_box "$box" question
   for _ in 1 2 3; do
     press "$box" "$key"
     sleep 0.3
     # Ids are reused: a box that follows may get the question's id.
-    xwininfo -root -tree | grep -qE "^ *$box $QUESTION" || return 0
+    xwininfo -root -tree | grep -qE "^ *$box $pattern" || return 0
   done
   fail "the question did not take $key"
 }
 
+# A box of our own, cut out of the screen as NAME.png: a small window in the
+# middle of the screen, on its white page dark text, and in its grey band
+# the buttons, the focused one framed in blue.
+look_at_own_box() {
+  local box=$1 name=$2 geometry size w h x y
+  geometry=$(xwininfo -id "$box" | awk '/-geometry/ {print $2}')
+  size=${geometry%%[+-]*}
+  w=${size%x*}
+  h=${size#*x}
+  x=$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')
+  sleep 0.2
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.png"
+  [ "$w" -lt 700 ] && [ "$h" -lt 200 ] || fail "our $name box is ${w}x${h}, not a small box"
+  local screen_w screen_h
+  read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  [ $((x * 2 + w - screen_w)) -le 1 ] && [ $((x * 2 + w - screen_w)) -ge -1 ] &&
+    [ $((y * 2 + h - screen_h)) -le 1 ] && [ $((y * 2 + h - screen_h)) -ge -1 ] ||
+    fail "our $name box at ${x},${y} is not centred"
+  local dark page focus
+  dark=$(convert "$out/$name.png" -crop "${w}x$((h - 50))+0+0" -fx 'intensity<0.3' -format '%[fx:mean*w*h]' info:)
+  page=$(convert "$out/$name.png" -format '%[pixel:p{5,5}]' info:)
+  focus=$(convert "$out/$name.png" -fill black +opaque 'rgb(0,120,215)' -format '%[fx:maxima.b]' info:)
+  echo "e2e: our $name box: ${w}x${h} at ${x},${y}, ${dark%.*} dark pixels of text, page $page"
+  [ "${dark%.*}" -gt 150 ] || fail "no text to read in our $name box"
+  case "$page" in white | 'srgb(255,255,255)') ;; *) fail "our $name box's page is $page" ;; esac
+  [ "$focus" != 0 ] || fail "no focused button in our $name box"
+}
+
 shot() { import -window root "$out/$1.png"; }
+
+# A full-screen window asks a window manager for the full-screen state; with
+# none (as here) it shows as a window without the fixed size that a plain
+# window of the show has.
+is_fullscreen() {
+  local props
+  props=$(xprop -id "$1" 2>/dev/null) || return 1
+  grep -q _NET_WM_STATE_FULLSCREEN <<<"$props" || ! grep -q 'program specified maximum size' <<<"$props"
+}
 
 # "r g b": the largest red, green and blue values of a screenshot, 0..1.
 channel_maxima() {
@@ -257,6 +311,7 @@ case "$scenario" in
     window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
       fail "the window does not cover the screen"
+    is_fullscreen "$window" || fail "Yes did not make the show full screen"
     wait_for_green >/dev/null || fail "the emblem never showed up green"
     quit_with_escape "$window" "full screen, "
     ;;
@@ -316,6 +371,46 @@ case "$scenario" in
     if [ "$longest" -lt 140000 ] || [ "$shortest" -gt 141500 ]; then
       fail "ended outside 140..141 s of show time"
     fi
+    ;;
+
+  own-box-yes)
+    start_screen 1280x720 built-ins
+    start_show
+    answer_question Return "$OWN_QUESTION"
+    window=$(find_window "$SHOW_WINDOW.* 1280x720\+" 30) || fail "no show window"
+    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
+      fail "the window does not cover the screen"
+    is_fullscreen "$window" || fail "Yes in our box did not make the show full screen"
+    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    quit_with_escape "$window" "after our box, full screen, "
+    ;;
+
+  own-box-no)
+    start_screen 1920x1080 built-ins
+    start_show
+    answer_question Escape "$OWN_QUESTION"
+    window=$(find_window "$SHOW_WINDOW.* 1280x720\+" 30) || fail "no show window"
+    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+320+180 ' ||
+      fail "the window is not 1280x720 centred on the 1920x1080 screen"
+    is_fullscreen "$window" && fail "No in our box made the show full screen"
+    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    quit_with_escape "$window" "after our box, windowed, "
+    ;;
+
+  own-box-system-fail)
+    start_screen 1280x720 built-ins
+    export MESA_GL_VERSION_OVERRIDE=3.0
+    start_show
+    answer_question Escape "$OWN_QUESTION"
+    box=$(find_window '"System init fail": \("tessel' 30) || fail "no \"System init fail\" box of our own"
+    look_at_own_box "$box" failure
+    windows=$(xwininfo -root -tree | grep -cE '^ *0x[0-9a-f]+ "')
+    [ "$windows" = 1 ] || fail "the show's window is still there beside the box"
+    press "$box" Return
+    wait_for_exit 5
+    rc=$?
+    echo "e2e: our \"System init fail\" box shown after teardown, closed with Return, exit code $rc"
+    [ "$rc" = 0 ] || fail "exit code $rc"
     ;;
 
   *)
