@@ -210,10 +210,19 @@ int DropBoxEvents(void* windowId, SDL_Event* event) {
 
 }  // namespace
 
+bool SdlVideoIsVisible() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return driver && !(invisible && !(requested && SDL_strcasecmp(requested, driver) == 0));
+}
+
 int ShowFallbackMessageBox(const SDL_MessageBoxData* data, int* buttonId) {
     if (!data || data->numbuttons <= 0 || !data->buttons) return -1;
     VideoSubsystem video;
-    if (!video.Running()) return -1;
+    // A box nobody can see would wait for an answer forever.
+    if (!video.Running() || !SdlVideoIsVisible()) return -1;
 
     std::vector<std::string> labels;
     for (int i = 0; i < data->numbuttons; ++i) labels.emplace_back(data->buttons[i].text);

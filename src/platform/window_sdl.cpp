@@ -114,14 +114,14 @@ void ShowMessage(const char* caption, const char* text) {
 }
 
 WindowSystem* OpenWindowSystem() {
+    // A full-screen show that loses the focus (Alt+Tab, a notification) stays
+    // in its mode and keeps playing, as it does on the platform it was made
+    // for, rather than being minimised; leaving the show puts the desktop's
+    // mode back.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    // With no display SDL falls back to drivers that show nothing; the show
-    // would run unseen. Only a user who names one gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-    const bool invisible =
-        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    if (invisible && !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    // Where only a driver that shows nothing is left, the show would run unseen.
+    if (!SdlVideoIsVisible()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -5,17 +5,20 @@
 #   e2e_show.sh PROGRAM OUTPUT_DIR SCENARIO
 #
 # Scenarios:
-#   esc          No to the question (a window), screenshots of the loading
-#                screen if caught and of the emblem at about 1, 1.5 and 5 s,
-#                then Esc: exit code 0 within a second.
-#   fullscreen   Yes on a 1280x720 screen: a borderless window over the whole
-#                screen, the emblem, then Esc: exit code 0 within a second.
+#   esc          No to the question (a window centred on a screen of the
+#                program's size, twice that for tessel1080), screenshots of
+#                the loading screen if caught and of the emblem at about 1,
+#                1.5 and 5 s, then Esc: exit code 0 within a second.
+#   fullscreen   Yes on a screen of the program's size: a borderless window
+#                over the whole screen, the emblem, then Esc: exit code 0
+#                within a second.
 #   window-fail  Yes on a 1920x1080 screen that has no 1280x720 mode: the
 #                "Window init fail" box after teardown, closed with Return.
 #   system-fail  An OpenGL 3.0 context (Mesa's version override): the
 #                "System init fail" box after teardown, closed with Escape.
-#   full-run     No to the question, then nothing: the show ends by itself
-#                140 s after it started, with exit code 0.
+#   full-run     No to the question, with no audio device, then nothing: the
+#                show runs silent and ends by itself 140 s after it started,
+#                with exit code 0.
 #   own-box-yes  A screen with no X core fonts, so SDL cannot show its box:
 #                the question comes in our own box (screenshot), Return says
 #                Yes, full screen follows; then Esc.
@@ -27,267 +30,20 @@
 #
 # Exit code 77 (skipped) when the X tools are missing.
 set -uo pipefail
-
-program=$1
-out=$2
-scenario=$3
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-for tool in Xvfb xdotool xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "e2e: $tool is not installed (scripts/install-deps installs it); skipping"
-    exit 77
-  fi
-done
-
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() {
-  echo "e2e $scenario: FAIL: $*"
-  xwininfo -root -tree 2>/dev/null | grep '^ *0x' | sed 's/^/  window: /'
-  if [ -n "$show_pid" ]; then
-    ps -o pid,stat,wchan:24,cmd --ppid "$show_pid" -p "$show_pid" 2>/dev/null | sed 's/^/  process: /'
-  fi
-  sed 's/^/  show: /' "$out/show.log" 2>/dev/null
-  exit 1
-}
-
-# Times in whole milliseconds, so that bash can do the arithmetic.
-now() {
-  local t
-  t=$(date +%s%N)
-  echo $((t / 1000000))
-}
-ms_since() { echo $(($(now) - $1)); }
-seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
-sleep_until() {
-  local wait=$(($1 - $(now)))
-  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
-}
-
-# A screen of the given size on the first free display number; Xvfb picks it
-# and reports it once it accepts connections. An X server resets itself when
-# its last client leaves, and refuses connections while it does: with no
-# desktop around, that happens between the show's window and its failure box,
-# so the reset is turned off.
-# A second argument gives the server's font path ("built-ins": no core fonts
-# but the cursor's, as on a desktop without X's font packages).
-start_screen() {
-  local size=$1 fd_file="$out/display" fonts=()
-  [ -n "${2:-}" ] && fonts=(-fp "$2")
-  rm -f "$fd_file"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" "${fonts[@]}" -nolisten tcp -noreset \
-    3>"$fd_file" 2>"$out/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    if [ -s "$fd_file" ]; then
-      DISPLAY=":$(head -n1 "$fd_file")"
-      export DISPLAY
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "Xvfb did not start"
-}
-
-# An X11 session: SDL then draws its own message boxes (in a Wayland session
-# it would hand them to zenity, where that is installed).
-start_show() {
-  unset WAYLAND_DISPLAY
-  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 "$program" >"$out/show.log" 2>&1 &
-  show_pid=$!
-}
-
-# Window ids by what xwininfo shows: the message boxes have a name but no
-# class, the show's window has the program's class.
-find_window() {
-  local pattern=$1 timeout=$2 id=""
-  local deadline
-  deadline=$(($(now) + timeout * 1000))
-  while [ "$(now)" -lt "$deadline" ]; do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | head -n1 | awk '{print $1}')
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-QUESTION='"bRIGHTMOOR 2011 - Tessel": \(\)'
-# Our own boxes are windows of the program, so they have its class; the
-# question comes before any show window and a failure box after it is gone.
-OWN_QUESTION='"bRIGHTMOOR 2011 - Tessel": \("tessel'
-SHOW_WINDOW='"bRIGHTMOOR 2011 - Tessel": \("tessel'
-
-# With no window manager, keys go to the focused window.
-press() {
-  local window=$1 key=$2
-  xdotool windowfocus "$window" 2>/dev/null
-  sleep 0.1
-  xdotool key "$key"
-}
-
-answer_question() {
-  local key=$1 pattern=${2:-$QUESTION} box
-  box=$(find_window "$pattern" 20) || fail "no start-up question"
-  [ "$pattern" = "$QUESTION" ] || look_at_own_box "$box" question
-  for _ in 1 2 3; do
-    press "$box" "$key"
-    sleep 0.3
-    # Ids are reused: a box that follows may get the question's id.
-    xwininfo -root -tree | grep -qE "^ *$box $pattern" || return 0
-  done
-  fail "the question did not take $key"
-}
-
-# A box of our own, cut out of the screen as NAME.png: a small window in the
-# middle of the screen, on its white page dark text, and in its grey band
-# the buttons, the focused one framed in blue.
-look_at_own_box() {
-  local box=$1 name=$2 geometry size w h x y
-  geometry=$(xwininfo -id "$box" | awk '/-geometry/ {print $2}')
-  size=${geometry%%[+-]*}
-  w=${size%x*}
-  h=${size#*x}
-  x=$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')
-  sleep 0.2
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.png"
-  [ "$w" -lt 700 ] && [ "$h" -lt 200 ] || fail "our $name box is ${w}x${h}, not a small box"
-  local screen_w screen_h
-  read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-  [ $((x * 2 + w - screen_w)) -le 1 ] && [ $((x * 2 + w - screen_w)) -ge -1 ] &&
-    [ $((y * 2 + h - screen_h)) -le 1 ] && [ $((y * 2 + h - screen_h)) -ge -1 ] ||
-    fail "our $name box at ${x},${y} is not centred"
-  local dark page focus
-  dark=$(convert "$out/$name.png" -crop "${w}x$((h - 50))+0+0" -fx 'intensity<0.3' -format '%[fx:mean*w*h]' info:)
-  page=$(convert "$out/$name.png" -format '%[pixel:p{5,5}]' info:)
-  focus=$(convert "$out/$name.png" -fill black +opaque 'rgb(0,120,215)' -format '%[fx:maxima.b]' info:)
-  echo "e2e: our $name box: ${w}x${h} at ${x},${y}, ${dark%.*} dark pixels of text, page $page"
-  [ "${dark%.*}" -gt 150 ] || fail "no text to read in our $name box"
-  case "$page" in white | 'srgb(255,255,255)') ;; *) fail "our $name box's page is $page" ;; esac
-  [ "$focus" != 0 ] || fail "no focused button in our $name box"
-}
-
-shot() { import -window root "$out/$1.png"; }
-
-# A full-screen window asks a window manager for the full-screen state; with
-# none (as here) it shows as a window without the fixed size that a plain
-# window of the show has.
-is_fullscreen() {
-  local props
-  props=$(xprop -id "$1" 2>/dev/null) || return 1
-  grep -q _NET_WM_STATE_FULLSCREEN <<<"$props" || ! grep -q 'program specified maximum size' <<<"$props"
-}
-
-# "r g b": the largest red, green and blue values of a screenshot, 0..1.
-channel_maxima() {
-  convert "$1" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]' info:
-}
-
-is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
-# The depth tint swings from black to full cyan as the cubes swirl in depth.
-is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
-# The loading bar starts white right of its outline, at x 137.
-is_loading() {
-  [ "$(convert "$1" -format '%[pixel:p{137,634}]' info:)" = "srgb(255,255,255)" ] ||
-    [ "$(convert "$1" -format '%[pixel:p{137,634}]' info:)" = "white" ]
-}
-
-# Polls until the emblem first shows up green (it crosses the near plane about
-# 1 s into the show). Prints "before after": the times of the last poll
-# without green and of the first with it.
-wait_for_green() {
-  local before after
-  before=$(now)
-  for _ in $(seq 1 400); do
-    after=$(now)
-    import -window root "$out/poll.png"
-    if is_green "$out/poll.png"; then
-      mv "$out/poll.png" "$out/emblem_1s.png"
-      echo "$before $after"
-      return 0
-    fi
-    if [ ! -e "$out/loading.png" ] && is_loading "$out/poll.png"; then
-      cp "$out/poll.png" "$out/loading.png"
-    fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    before=$after
-  done
-  return 1
-}
-
-# The spinning cube: red only (the lattice has no green or blue); dark without
-# the music, which is what throws it out to full size.
-is_red_cube() { channel_maxima "$1" | awk '{exit !($1 > 0.03 && $2 == 0 && $3 == 0)}'; }
-# The sea: blue to white over most of the screen.
-is_sea() {
-  convert "$1" -format '%[fx:mean.r] %[fx:mean.b]' info: | awk '{exit !($2 > 0.25 && $2 > $1)}'
-}
-# The creature: light grey arms (red as bright as green) and green trails.
-is_creature() {
-  convert "$1" -format '%[fx:maxima.r] %[fx:mean.r] %[fx:mean.g]' info: |
-    awk '{exit !($1 > 0.6 && $3 >= $2 && $3 > 0.005)}'
-}
-# The star field: the stars have no red at all, so red means the credits' text.
-is_stars_with_text() { channel_maxima "$1" | awk '{exit !($1 > 0.8 && $3 > 0)}'; }
-is_stars_only() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 > 0)}'; }
-
-# check_scene START SECONDS NAME TEST: a screenshot at that show time must pass TEST.
-check_scene() {
-  local start=$1 second=$2 name=$3 test=$4
-  sleep_until $((start + second * 1000))
-  kill -0 "$show_pid" 2>/dev/null || fail "the show ended before ${second} s"
-  shot "$name"
-  "$test" "$out/$name.png" || fail "the screen at ${second} s does not show the $name: $(channel_maxima "$out/$name.png")"
-  echo "e2e: ${second} s shows the $name"
-}
-
-# Esc must end the run with exit code 0 within a second.
-quit_with_escape() {
-  local window=$1 label=$2 pressed rc took
-  press "$window" Escape
-  pressed=$(now)
-  wait_for_exit 5
-  rc=$?
-  took=$(ms_since "$pressed")
-  echo "e2e: ${label}Esc to exit took $(seconds "$took")s, exit code $rc"
-  [ "$rc" = 0 ] || fail "exit code $rc"
-  [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
-}
-
-wait_for_exit() {
-  local timeout=$1 start
-  start=$(now)
-  while kill -0 "$show_pid" 2>/dev/null; do
-    [ "$(ms_since "$start")" -gt $((timeout * 1000)) ] && fail "still running after ${timeout}s"
-    sleep 0.02
-  done
-  wait "$show_pid"
-  local rc=$?
-  show_pid=""
-  return $rc
-}
+source "$(dirname "$0")/e2e_lib.sh" "$@"
 
 case "$scenario" in
   esc)
-    start_screen 1280x720
+    # The larger build on a larger screen, so that centring shows.
+    if [ "$SHOW_W" = 1280 ]; then screen_w=1280 screen_h=720; else screen_w=2560 screen_h=1440; fi
+    start_screen "${screen_w}x${screen_h}"
     start_show
     answer_question Escape
     window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
-    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
-      fail "the window is not 1280x720 centred on the 1280x720 screen"
+    at="+$(((screen_w - SHOW_W) / 2))+$(((screen_h - SHOW_H) / 2))"
+    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q " $SHOW_SIZE$at " ||
+      fail "the window is not $SHOW_SIZE centred on the ${screen_w}x${screen_h} screen"
+    is_fullscreen "$window" && fail "No made the show full screen"
     times=$(wait_for_green) || fail "the emblem never showed up green"
     green_at=${times#* }
     [ -e "$out/loading.png" ] && echo "e2e: caught the loading screen"
@@ -305,11 +61,11 @@ case "$scenario" in
     ;;
 
   fullscreen)
-    start_screen 1280x720
+    start_screen "$SHOW_SIZE"
     start_show
     answer_question Return
     window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
-    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
+    xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q " $SHOW_SIZE+0+0 " ||
       fail "the window does not cover the screen"
     is_fullscreen "$window" || fail "Yes did not make the show full screen"
     wait_for_green >/dev/null || fail "the emblem never showed up green"
@@ -346,6 +102,8 @@ case "$scenario" in
 
   full-run)
     start_screen 1280x720
+    # No audio device at all: the show plays silent on its own clock.
+    export SDL_AUDIODRIVER=no-such-device
     start_show
     answer_question Escape
     find_window "$SHOW_WINDOW" 30 >/dev/null || fail "no show window"
