@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan bench capture fresh-check format clean
+.PHONY: all deps configure build run test test-tsan bench capture fresh-check soak format clean
 
 all: build
 
@@ -33,6 +33,10 @@ bench: build
 
 capture: build
 	@$(BUILD_DIR)/tessel-capture --size 720 --fps 60 --out $(BUILD_DIR)/tessel720.mp4
+
+# Twenty whole shows in a row under Xvfb (about 48 minutes).
+soak: build
+	@ctest --test-dir $(BUILD_DIR) -L soak --output-on-failure --timeout 4000
 
 # A clean clone of HEAD tested in a new minimal Debian 12 root (about 15 min;
 # NEW=1 bootstraps the cached root again).
