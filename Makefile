@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan bench capture fresh-check soak format clean
+.PHONY: all deps configure build run test test-tsan bench capture fresh-check soak format clean windows
 
 all: build
 
@@ -24,6 +24,12 @@ test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
+
+# The two Windows programs, cross-built with mingw-w64 into build-windows/.
+windows: deps
+	@cmake -S . -B build-windows -G Ninja --toolchain $(CURDIR)/cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-windows -j $(JOBS)
 
 run: build
 	@bash scripts/run-show $(BUILD_DIR)
@@ -47,4 +53,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-tsan
+	@rm -rf $(BUILD_DIR) build-tsan build-windows

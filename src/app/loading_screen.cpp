@@ -1,6 +1,7 @@
 #include "app/loading_screen.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // not pulled in by every gl.h (mingw-w64 stops at 1.1)
 #include <GL/glu.h>
 
 #include <algorithm>

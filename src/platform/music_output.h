@@ -4,11 +4,8 @@
 // layer calls it itself when the process exits, so that the audio thread has
 // stopped before anything it reads is torn down; tests call it to start over.
 
+#include "platform/audio_output.h"
 #include "platform/music.h"
-
-// Output format of the live player.
-constexpr int MusicOutputChannels = 2;  // stereo, 16-bit signed samples
-constexpr int MusicOutputBufferFrames = 1024;
 
 // Stops and closes the audio device and frees every loaded module. Returns
 // 0 when the output was not open. Afterwards BASS_Init may open it again.

@@ -1,31 +1,28 @@
 // ---------------------------------------------------------------------------
-// Music player on libxmp and SDL2 audio
+// Music player on libxmp
 // STANDS IN FOR: the outside audio library the show was written for, with
 //   the eight calls it makes (platform/music.h): open the default output,
 //   load a module from memory, instrument syncs, play, volume slide, stop,
-//   stop output, free.
+//   stop output, free. The device under it is the platform's audio output
+//   (platform/audio_output.h): SDL2 audio on Linux, waveOut on Windows.
 // LIMITATIONS: one output, 16-bit stereo with a 1,024-frame buffer, at the
 //   rate asked for at init; modules are rendered at that rate whatever the
 //   load call asks. Only instrument syncs. The load flags are not looked at:
 //   libxmp always ramps volume changes, and a song plays as its order list
 //   and jumps say, starting over at its restart position when the list runs
 //   out (the original library would stop there without its loop flag). Syncs
-//   run on the audio thread, inside the mixer, while it holds the device
+//   run on the output's thread, inside the mixer, while it holds the output
 //   lock: as each tick is mixed, up to one buffer ahead of the moment it is
 //   heard, never after. A sync callback must not free its own module.
 //   With no audio device every call fails, quietly.
-// DEPENDENCIES: SDL2 (audio subsystem), libxmp through music_offline.h.
+// DEPENDENCIES: libxmp through music_offline.h, an audio output backend.
 // ---------------------------------------------------------------------------
-#include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "platform/audio_output.h"
 #include "platform/music.h"
 #include "platform/music_offline.h"
 #include "platform/music_output.h"
@@ -66,7 +63,7 @@ struct Music final : NoteListener {
 };
 
 struct Output {
-    SDL_AudioDeviceID device = 0;
+    AudioOutput* device = nullptr;
     int rate = 0;
     bool stopped = false;
     std::vector<std::unique_ptr<Music>> musics;
@@ -80,40 +77,15 @@ struct Output {
 Output* output = nullptr;
 bool exitHookInstalled = false;
 
-// ALSA and other back ends print their complaints about a missing device
-// straight to stderr; the show must start silently without sound, so the
-// device probe runs with stderr pointed at /dev/null.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved = dup(STDERR_FILENO);
-        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved >= 0 && sink >= 0) dup2(sink, STDERR_FILENO);
-        if (sink >= 0) close(sink);
-    }
-    ~QuietStderr() {
-        if (saved < 0) return;
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved = -1;
-};
-
 class DeviceLock {
 public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : device(device) { SDL_LockAudioDevice(device); }
-    ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+    explicit DeviceLock(AudioOutput* device) : device(device) { LockAudioOutput(device); }
+    ~DeviceLock() { UnlockAudioOutput(device); }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
 private:
-    SDL_AudioDeviceID device;
+    AudioOutput* device;
 };
 
 Music* FindMusic(DWORD handle) {
@@ -129,12 +101,9 @@ void AddSaturated(std::int16_t* into, const std::int16_t* from, std::size_t samp
     }
 }
 
-// The SDL audio callback, on SDL's audio thread with the device lock held.
-void MixOutput(void* userdata, Uint8* stream, int length) {
-    auto& out = *static_cast<Output*>(userdata);
-    auto* pcm = reinterpret_cast<std::int16_t*>(stream);
-    const std::size_t frames =
-        static_cast<std::size_t>(length) / (MusicOutputChannels * sizeof(std::int16_t));
+// The output's fill callback, on its audio thread with the output lock held.
+void MixOutput(void* context, std::int16_t* pcm, std::size_t frames) {
+    auto& out = *static_cast<Output*>(context);
     std::fill(pcm, pcm + frames * MusicOutputChannels, 0);
     bool first = true;
     for (auto& music : out.musics) {
@@ -166,26 +135,11 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* cl
     auto opened = std::make_unique<Output>();
     opened->rate = static_cast<int>(freq ? freq : DefaultRate);
 
-    SDL_AudioSpec wanted{};
-    wanted.freq = opened->rate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = MusicOutputChannels;
-    wanted.samples = MusicOutputBufferFrames;
-    wanted.callback = MixOutput;
-    wanted.userdata = opened.get();
     opened->mixBuffer.resize(MusicOutputBufferFrames * MusicOutputChannels);
-    {
-        QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return False;
-        // No allowed changes: SDL converts to whatever the device really takes.
-        opened->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-        if (opened->device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return False;
-        }
-    }
+    opened->device = OpenAudioOutput(opened->rate, MixOutput, opened.get());
+    if (!opened->device) return False;
     output = opened.release();
-    SDL_PauseAudioDevice(output->device, 0);
+    StartAudioOutput(output->device);
     if (!exitHookInstalled) {
         exitHookInstalled = std::atexit(CloseOutputAtExit) == 0;
     }
@@ -194,9 +148,8 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* cl
 
 BOOL BASS_Free() {
     if (!output) return False;
-    // Closing the device waits for the audio thread to finish.
-    SDL_CloseAudioDevice(output->device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Closing the output waits for its audio thread to finish.
+    CloseAudioOutput(output->device);
     delete output;
     output = nullptr;
     return True;
@@ -258,8 +211,8 @@ BOOL BASS_ChannelStop(DWORD handle) {
 
 BOOL BASS_Stop() {
     if (!output) return False;
-    // Once paused, SDL calls the mixer no more.
-    SDL_PauseAudioDevice(output->device, 1);
+    // Once paused, the output calls the mixer no more.
+    PauseAudioOutput(output->device);
     output->stopped = true;
     return True;
 }

@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# Runs a Windows build of the show under Wine on a virtual X display of its
+# own and drives it with the keyboard, as a user would.
+#
+#   wine_show.sh PREFIX                            creates the Wine prefix
+#   wine_show.sh PREFIX PROGRAM OUTPUT_DIR SCENARIO
+#
+# Scenarios:
+#   esc          N to the question (a window), screenshots of the emblem at
+#                about 1.5 and 5 s (green, then cyan), then Esc: exit code 0
+#                within a second.
+#   fullscreen   Y on a 1280x720 screen: the mode switch, a borderless window
+#                over the whole screen, the emblem, then Esc.
+#   window-fail  Y on a 1920x1080 screen, where Wine offers no 1280x720 mode:
+#                the "Window init fail" box after teardown, closed with Return.
+#
+# The boxes are Windows' own: Y and N answer the question, Return presses OK.
+# Wine prints "@ approx N fps" lines (its fps channel) into show.log.
+# Exit code 77 (skipped) when Wine or the X tools are missing.
+set -uo pipefail
+
+export WINEPREFIX=$1
+export WINEDEBUG=-all,+fps
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko download prompts
+export WINEARCH=win64
+unset WAYLAND_DISPLAY
+
+for tool in wine wineboot wineserver Xvfb xdotool xwininfo import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "wine: $tool is not installed (scripts/install-deps installs it); skipping"
+    exit 77
+  fi
+done
+
+xvfb_pid=""
+show_pid=""
+out=${3:-$WINEPREFIX.log}
+mkdir -p "$out"
+cleanup() {
+  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
+  # The prefix's own server, and with it whatever of the show is left.
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+  echo "wine $scenario: FAIL: $*"
+  xwininfo -root -tree 2>/dev/null | grep '^ *0x' | grep -v 'has no name\|Default IME' |
+    sed 's/^/  window: /'
+  grep -v '^ALSA' "$out/show.log" 2>/dev/null | sed 's/^/  show: /' | tail -20
+  exit 1
+}
+
+now() {
+  local t
+  t=$(date +%s%N)
+  echo $((t / 1000000))
+}
+ms_since() { echo $(($(now) - $1)); }
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+sleep_until() {
+  local wait=$(($1 - $(now)))
+  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
+}
+
+start_screen() {
+  local size=$1 fd_file="$out/display"
+  rm -f "$fd_file"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" 2>"$out/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    if [ -s "$fd_file" ]; then
+      DISPLAY=":$(head -n1 "$fd_file")"
+      export DISPLAY
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "Xvfb did not start"
+}
+
+# A new prefix once per test run: the first start in it takes a while.
+if [ $# -eq 1 ]; then
+  scenario=prefix
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  start_screen 640x480
+  started=$(now)
+  wineboot -i >"$out/wineboot.log" 2>&1 || fail "wineboot failed"
+  # No window manager runs on the test screens: Wine's windows must not wait
+  # for one (a managed window waits a second for the manager on every hide).
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$out/wineboot.log" 2>&1 ||
+    fail "could not set Wine's X11 Managed option"
+  wineserver -w
+  echo "wine: prefix made in $(seconds "$(ms_since "$started")")s"
+  exit 0
+fi
+
+program=$2
+scenario=$4
+rm -f "$out"/*.png
+[ -d "$WINEPREFIX" ] || fail "no Wine prefix at $WINEPREFIX"
+
+start_show() {
+  launched=$(now)
+  wine "$program" >"$out/show.log" 2>&1 &
+  show_pid=$!
+}
+
+# Wine names every top-level window after its title, with the program as its
+# class; the question box is the small one with the show's title.
+TITLE='"bRIGHTMOOR 2011 - Tessel": \("tessel'
+find_window() {
+  local pattern=$1 size=$2 timeout=$3 id=""
+  local deadline
+  deadline=$(($(now) + timeout * 1000))
+  while [ "$(now)" -lt "$deadline" ]; do
+    for id in $(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | grep -E "$size" |
+      awk '{print $1}'); do
+      if viewable "$id"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    kill -0 "$show_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+SMALL=' [1-9][0-9]{1,2}x[0-9]{1,3}\+'  # under 1000 pixels wide
+LARGE=' 1[0-9]{3}x[0-9]{3,4}\+'
+
+press() {
+  local window=$1 key=$2
+  xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.1
+  xdotool key "$key"
+}
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+answer_question() {
+  local key=$1 box
+  box=$(find_window "$TITLE" "$SMALL" 60) || fail "no start-up question"
+  echo "wine: the question showed $(seconds "$(ms_since "$launched")")s after start"
+  # Wine takes a moment to close a box: give each key press a few seconds.
+  for _ in 1 2 3; do
+    press "$box" "$key"
+    for _ in $(seq 1 30); do
+      sleep 0.1
+      # Wine keeps a closed window's X window, unmapped.
+      viewable "$box" || return 0
+    done
+  done
+  fail "the question did not take $key"
+}
+
+# Without a window manager Wine draws the window's caption and border itself,
+# at the screen's edges: the pictures look at the middle of the screen only.
+grab() { import -window root -crop 1200x600+40+60 +repage "$1"; }
+shot() { grab "$out/$1.png"; }
+channel_maxima() {
+  convert "$1" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]' info:
+}
+is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
+is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
+
+# Prints the time of the first screenshot that shows the emblem green.
+wait_for_green() {
+  for _ in $(seq 1 600); do
+    local at
+    at=$(now)
+    grab "$out/poll.png"
+    if is_green "$out/poll.png"; then
+      mv "$out/poll.png" "$out/emblem_1s.png"
+      echo "$at"
+      return 0
+    fi
+    kill -0 "$show_pid" 2>/dev/null || return 1
+  done
+  return 1
+}
+
+wait_for_exit() {
+  local timeout=$1 start
+  start=$(now)
+  while kill -0 "$show_pid" 2>/dev/null; do
+    [ "$(ms_since "$start")" -gt $((timeout * 1000)) ] && fail "still running after ${timeout}s"
+    sleep 0.02
+  done
+  wait "$show_pid"
+  local rc=$?
+  show_pid=""
+  return $rc
+}
+
+quit_with_escape() {
+  local window=$1 pressed rc took
+  press "$window" Escape
+  pressed=$(now)
+  wait_for_exit 10
+  rc=$?
+  took=$(ms_since "$pressed")
+  echo "wine: Esc to exit took $(seconds "$took")s, exit code $rc"
+  grep -o 'approx [0-9.]*fps' "$out/show.log" | tail -n 5 | tr '\n' ' ' | sed 's/^/wine: frame rate: /'
+  echo
+  [ "$rc" = 0 ] || fail "exit code $rc"
+  [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
+}
+
+case "$scenario" in
+  esc)
+    start_screen 1280x720
+    start_show
+    answer_question n
+    window=$(find_window "$TITLE" "$LARGE" 60) || fail "no show window"
+    green_at=$(wait_for_green) || fail "the emblem never showed up green"
+    echo "wine: the emblem showed $(seconds "$(ms_since "$launched")")s after start"
+    sleep_until $((green_at + 500))
+    shot emblem_1_5s
+    is_green "$out/emblem_1_5s.png" || is_cyan "$out/emblem_1_5s.png" ||
+      fail "no emblem at about 1.5 s: $(channel_maxima "$out/emblem_1_5s.png")"
+    sleep_until $((green_at + 4000))
+    shot emblem_5s
+    is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
+    quit_with_escape "$window"
+    ;;
+
+  fullscreen)
+    start_screen 1280x720
+    start_show
+    answer_question y
+    window=$(find_window "$TITLE" ' 1280x720\+0\+0 ' 60) ||
+      fail "no borderless window over the whole screen"
+    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    shot fullscreen
+    quit_with_escape "$window"
+    ;;
+
+  window-fail)
+    start_screen 1920x1080
+    start_show
+    answer_question y
+    box=$(find_window '"Window init fail"' '' 60) || fail "no \"Window init fail\" box"
+    sleep 0.3
+    shot failure_box
+    for id in $(xwininfo -root -tree | grep -E "$TITLE" | grep -E "$LARGE" | awk '{print $1}'); do
+      viewable "$id" && fail "the show's window is still there beside the box"
+    done
+    press "$box" Return
+    wait_for_exit 10
+    rc=$?
+    echo "wine: \"Window init fail\" shown after teardown, closed with Return, exit code $rc"
+    [ "$rc" = 0 ] || fail "exit code $rc"
+    ;;
+
+  *)
+    echo "wine: unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+echo "wine $scenario: PASS"
