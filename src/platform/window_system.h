@@ -7,9 +7,11 @@ struct WindowSystem;  // the connection to the window system
 struct NativeWindow;  // one top-level window that OpenGL can draw into
 struct GlContext;     // one OpenGL rendering context
 
-// A question with Yes and No buttons and no owner window; Return chooses Yes,
-// Escape chooses No. True for Yes; false for No, a closed box, or when no box
-// can be shown at all.
+// A question with Yes and No buttons and no owner window, answered with the
+// keys of the platform's own boxes: Y and N everywhere, and Return for Yes;
+// Escape chooses No on Linux and does nothing on Windows (its Yes/No box has
+// no Cancel). True for Yes; false for No, a closed box, or when no box can be
+// shown at all.
 bool AskYesNo(const char* caption, const char* text);
 
 // A warning with an OK button only and no owner window; returns once it is

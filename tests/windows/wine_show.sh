@@ -8,7 +8,8 @@
 # Scenarios:
 #   esc          N to the question (a window), screenshots of the emblem at
 #                about 1.5 and 5 s (green, then cyan), then Esc: exit code 0
-#                within a second.
+#                within a second; the 5 s picture has the colour shares of
+#                the same show time rendered headless on Linux.
 #   fullscreen   Y on a 1280x720 screen: the mode switch, a borderless window
 #                over the whole screen, the emblem, then Esc.
 #   window-fail  Y on a 1920x1080 screen, where Wine offers no 1280x720 mode:
@@ -160,6 +161,7 @@ answer_question() {
 # Without a window manager Wine draws the window's caption and border itself,
 # at the screen's edges: the pictures look at the middle of the screen only.
 grab() { import -window root -crop 1200x600+40+60 +repage "$1"; }
+grab_file() { convert "$1" -crop 1200x600+40+60 +repage "$2"; }
 shot() { grab "$out/$1.png"; }
 channel_maxima() {
   convert "$1" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]' info:
@@ -181,6 +183,42 @@ wait_for_green() {
     kill -0 "$show_pid" 2>/dev/null || return 1
   done
   return 1
+}
+
+# "lit cyan green other": the share of the picture that is lit, and how the
+# lit pixels split into the emblem's cyan, its approach green and anything else.
+colour_shares() {
+  convert "$1" -depth 8 txt:- | awk -F'[(),]' 'NR > 1 {
+      r = $3; g = $4; b = $5; m = r; if (g > m) m = g; if (b > m) m = b
+      n++; if (m < 10) next; lit++
+      if (r < 6 && (g - b) * (g - b) < 144) cyan++
+      else if (r < 6 && g > b + 12) green++
+      else other++ }
+    END { if (!lit) lit = 1; printf "%.4f %.3f %.3f %.3f\n", lit / n, cyan / lit, green / lit, other / lit }'
+}
+
+# The Windows build's picture against the same show time rendered headless on
+# Linux by the capture tool ($CAPTURE), cut the same way: the same scene in
+# the same palette, its lit pixels split alike between cyan, green and other.
+# How much of the screen is lit differs: the capture's emblem turns and
+# swells to the music, and the show under Wine has no sound device, so no
+# notes reach it.
+same_palette_as_linux() {
+  local picture=$1 second=$2 wine_shares linux_shares
+  [ -x "${CAPTURE:-}" ] || fail "no capture tool to render the Linux picture (CAPTURE)"
+  "$CAPTURE" --size 720 --stills "$second" --frames-dir "$out/linux" >"$out/capture.log" 2>&1 ||
+    fail "the capture tool failed: $(tail -n 3 "$out/capture.log")"
+  local still
+  still=$(ls "$out/linux"/still-*.png | head -n1)
+  grab_file "$still" "$out/linux_${second}s.png"
+  wine_shares=$(colour_shares "$picture")
+  linux_shares=$(colour_shares "$out/linux_${second}s.png")
+  echo "wine: colour shares (lit cyan green other) at ${second} s: Wine $wine_shares, Linux $linux_shares"
+  awk -v w="$wine_shares" -v l="$linux_shares" 'BEGIN {
+      split(w, a, " "); split(l, b, " ")
+      if (a[1] < 0.01 || b[1] < 0.01) exit 1
+      for (i = 2; i <= 4; i++) { d = a[i] - b[i]; if (d * d > 0.01) exit 1 }
+    }' || fail "the Windows picture's colours do not match Linux's at ${second} s"
 }
 
 wait_for_exit() {
@@ -226,6 +264,7 @@ case "$scenario" in
     shot emblem_5s
     is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
     quit_with_escape "$window"
+    same_palette_as_linux "$out/emblem_5s.png" 5
     ;;
 
   fullscreen)
