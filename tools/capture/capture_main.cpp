@@ -262,7 +262,11 @@ int RunCapture(const CaptureOptions& options) {
 
     const double wall = Seconds(rendered - started);
     const FrameRing::Times& ringTimes = ring.StageTimes();
-    if (!quiet) {
+    if (!quiet && stillsOnly) {
+        std::fprintf(stderr, "tessel-capture: %.1f s in all: %lld frames drawn, %lld fast-forwarded\n",
+                     wall, static_cast<long long>(keptFrames),
+                     static_cast<long long>(lastNeeded - keptFrames));
+    } else if (!quiet) {
         std::fprintf(stderr,
                      "tessel-capture: %.1f s in all, %.1f fps: frame steps %.1f s, fast-forward %.1f s, "
                      "waiting for the renderer %.1f s, waiting on the encoder %.1f s\n",
