@@ -13,8 +13,6 @@
 //   it; no buffer swap: the frame is read back with glReadPixels.
 // DEPENDENCIES: libEGL and libGL (glvnd), Mesa's EGL and DRI drivers.
 // ---------------------------------------------------------------------------
-#include "platform/headless_gl.h"
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -24,6 +22,7 @@
 #include <string>
 
 #include "platform/gl_proc.h"
+#include "platform/headless_gl.h"
 
 namespace {
 
@@ -50,7 +49,9 @@ struct FramebufferFunctions {
     PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
 };
 
-GlProc EglLookup(const char* name) { return eglGetProcAddress(name); }
+GlProc EglLookup(const char* name) {
+    return eglGetProcAddress(name);
+}
 
 template <typename T>
 T Lookup(const char* name) {
@@ -132,8 +133,7 @@ const char* OpenDeviceDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay
 }  // namespace
 
 bool OpenHeadlessGl(int width, int height, std::string* error) {
-    auto getPlatformDisplay =
-        Lookup<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
+    auto getPlatformDisplay = Lookup<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
     if (!getPlatformDisplay) return Fail(error, "eglGetPlatformDisplayEXT is missing");
     const char* chosen = std::getenv("TESSEL_EGL_PLATFORM");
     const std::string wanted = chosen ? chosen : "";
@@ -162,7 +162,8 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    platform.context = eglCreateContext(platform.display, config, EGL_NO_CONTEXT, contextAttributes);
+    platform.context =
+        eglCreateContext(platform.display, config, EGL_NO_CONTEXT, contextAttributes);
     if (platform.context == EGL_NO_CONTEXT) return Fail(error, "eglCreateContext failed");
     if (!eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, platform.context)) {
         return Fail(error, "eglMakeCurrent without a surface failed");
@@ -215,4 +216,6 @@ std::vector<std::uint8_t> ReadHeadlessFrame() {
     return topDown;
 }
 
-int HeadlessDepthBits() { return platform.depthBits; }
+int HeadlessDepthBits() {
+    return platform.depthBits;
+}

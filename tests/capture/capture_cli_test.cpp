@@ -70,8 +70,9 @@ void ExpectSameFiles(const fs::path& expected, const fs::path& actual) {
 }
 
 double Probe(const fs::path& file, const std::string& stream, const std::string& entry) {
-    const std::string command = "ffprobe -v error -select_streams " + stream + " -show_entries stream=" +
-                                entry + " -of default=noprint_wrappers=1:nokey=1 '" + file.string() + "'";
+    const std::string command = "ffprobe -v error -select_streams " + stream +
+                                " -show_entries stream=" + entry +
+                                " -of default=noprint_wrappers=1:nokey=1 '" + file.string() + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     char line[128] = {};
     const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
@@ -81,12 +82,26 @@ double Probe(const fs::path& file, const std::string& stream, const std::string&
 
 TEST(CaptureCliTest, BadOptionsExitWithTwoAndOneLine) {
     const char* cases[] = {
-        "--size 800",      "--fps 0",          "--fps 12.5",          "--fps abc",
-        "--from 20 --to 10", "--to 141",       "--stills 150",        "--bogus",
-        "--out",           "--out /nonexistent-folder/show.mp4",
-        "--segment 3/3",   "--segment 1",      "--segment -1/2",      "--jobs 0",
-        "--crf 52",        "--join",           "--join /nonexistent/part-0.mp4",
-        "--stills 2 --jobs 2", "--segment 0/2 --jobs 2", "--join a.mp4 --frames-dir x",
+        "--size 800",
+        "--fps 0",
+        "--fps 12.5",
+        "--fps abc",
+        "--from 20 --to 10",
+        "--to 141",
+        "--stills 150",
+        "--bogus",
+        "--out",
+        "--out /nonexistent-folder/show.mp4",
+        "--segment 3/3",
+        "--segment 1",
+        "--segment -1/2",
+        "--jobs 0",
+        "--crf 52",
+        "--join",
+        "--join /nonexistent/part-0.mp4",
+        "--stills 2 --jobs 2",
+        "--segment 0/2 --jobs 2",
+        "--join a.mp4 --frames-dir x",
     };
     for (const char* arguments : cases) {
         const CaptureRun run = Capture(arguments);
@@ -154,7 +169,8 @@ TEST_F(CaptureSegmentsTest, JobsWriteTheFramesAndSoundOfOneRun) {
     const fs::path single = FreshDir("capture-frames-single");
     const fs::path jobs = FreshDir("capture-frames-jobs3");
     ASSERT_EQ(Capture(std::string(Span) + "--frames-dir '" + single.string() + "'").exitCode, 0);
-    const CaptureRun run = Capture(std::string(Span) + "--jobs 3 --frames-dir '" + jobs.string() + "'");
+    const CaptureRun run =
+        Capture(std::string(Span) + "--jobs 3 --frames-dir '" + jobs.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectSameFiles(single, jobs);
     EXPECT_TRUE(fs::exists(jobs / "frame-000014.png"));
@@ -188,7 +204,8 @@ TEST(CaptureCliTest, EglDevicePlatformDrawsTheSamePictures) {
     const fs::path device = FreshDir("capture-egl-device");
     const std::string stills = " --fps 10 --stills 12,101.5 --frames-dir ";
     ASSERT_EQ(Capture("--size 1080" + stills + "'" + surfaceless.string() + "'").exitCode, 0);
-    const std::string forced = "env TESSEL_EGL_PLATFORM=device " + std::string(TESSEL_CAPTURE_BINARY);
+    const std::string forced =
+        "env TESSEL_EGL_PLATFORM=device " + std::string(TESSEL_CAPTURE_BINARY);
     std::string command = forced + " --size 1080" + stills + "'" + device.string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ExpectSameFiles(surfaceless, device);

@@ -56,7 +56,9 @@ constexpr int RingSlots = 3;
 constexpr std::size_t QueuedFrames = 3;
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 std::int64_t FrameAt(double seconds, int fps) {
     return static_cast<std::int64_t>(std::ceil(seconds * fps - 1e-9));
@@ -155,7 +157,8 @@ int RunCapture(const CaptureOptions& options) {
         return BadUsage(error);
     }
     const FrameSpan requested = RequestedSpan(options);
-    const FrameSpan span = segment ? SegmentSpan(requested, options.segment, options.segments) : requested;
+    const FrameSpan span =
+        segment ? SegmentSpan(requested, options.segment, options.segments) : requested;
     std::unique_ptr<VideoSink> sink;
     FfmpegVideoSink* encoder = nullptr;
     if (!stillsOnly) {
@@ -180,12 +183,16 @@ int RunCapture(const CaptureOptions& options) {
     std::vector<std::int64_t> stillFrames;
     std::vector<double> stillTimes = options.stills;
     if (!options.contactSheet.empty()) {
-        stillTimes.insert(stillTimes.end(), std::begin(ContactSheetTimes), std::end(ContactSheetTimes));
+        stillTimes.insert(stillTimes.end(), std::begin(ContactSheetTimes),
+                          std::end(ContactSheetTimes));
     }
-    for (double t : stillTimes) stillFrames.push_back(static_cast<std::int64_t>(std::llround(t * fps)));
+    for (double t : stillTimes)
+        stillFrames.push_back(static_cast<std::int64_t>(std::llround(t * fps)));
     const std::int64_t lastNeeded =
         stillsOnly ? *std::max_element(stillFrames.begin(), stillFrames.end()) + 1 : span.end;
-    auto keepsVideo = [&](std::int64_t k) { return !stillsOnly && k >= span.first && k < span.end; };
+    auto keepsVideo = [&](std::int64_t k) {
+        return !stillsOnly && k >= span.first && k < span.end;
+    };
     auto keepsStill = [&](std::int64_t k) {
         return std::find(stillFrames.begin(), stillFrames.end(), k) != stillFrames.end();
     };
@@ -194,30 +201,32 @@ int RunCapture(const CaptureOptions& options) {
     std::vector<std::vector<std::uint8_t>> sheetFrames(std::size(ContactSheetTimes));
     std::vector<std::uint8_t> picture;
     // Runs on the encoder thread, in frame order.
-    FrameQueue queue(width, height, QueuedFrames,
-                     [&](std::int64_t k, const std::vector<std::uint8_t>& readBack) {
-        if (keepsVideo(k) && !sink->AddFrame(readBack)) return false;
-        if (!keepsStill(k)) return true;
-        std::vector<std::uint8_t>& frame = picture;
-        TopDownOpaque(readBack, width, height, &frame);
-        for (std::size_t i = 0; i < options.stills.size(); ++i) {
-            if (stillFrames[i] == k &&
-                !WritePng(stillsDir + "/" + StillName(options.stills[i]), width, height, frame)) {
-                return false;
+    FrameQueue queue(
+        width, height, QueuedFrames,
+        [&](std::int64_t k, const std::vector<std::uint8_t>& readBack) {
+            if (keepsVideo(k) && !sink->AddFrame(readBack)) return false;
+            if (!keepsStill(k)) return true;
+            std::vector<std::uint8_t>& frame = picture;
+            TopDownOpaque(readBack, width, height, &frame);
+            for (std::size_t i = 0; i < options.stills.size(); ++i) {
+                if (stillFrames[i] == k && !WritePng(stillsDir + "/" + StillName(options.stills[i]),
+                                                     width, height, frame)) {
+                    return false;
+                }
             }
-        }
-        for (std::size_t i = 0; i < sheetFrames.size() && !options.contactSheet.empty(); ++i) {
-            if (stillFrames[options.stills.size() + i] == k) sheetFrames[i] = frame;
-        }
-        return true;
-    });
+            for (std::size_t i = 0; i < sheetFrames.size() && !options.contactSheet.empty(); ++i) {
+                if (stillFrames[options.stills.size() + i] == k) sheetFrames[i] = frame;
+            }
+            return true;
+        });
     FrameRing ring;
     bool handedOn = true;
-    if (!ring.Open(width, height, HeadlessDepthBits(), RingSlots,
-                   [&](std::int64_t k, std::vector<std::uint8_t>& pixels) {
-                       handedOn = queue.Push(k, pixels) && handedOn;
-                   },
-                   &error)) {
+    if (!ring.Open(
+            width, height, HeadlessDepthBits(), RingSlots,
+            [&](std::int64_t k, std::vector<std::uint8_t>& pixels) {
+                handedOn = queue.Push(k, pixels) && handedOn;
+            },
+            &error)) {
         return Fail(error);
     }
 
@@ -228,7 +237,8 @@ int RunCapture(const CaptureOptions& options) {
         } else if (k + 1 == span.end || (k + 1 - span.first) % 15 == 0) {
             // One short line per write: the lines of all segments stay whole.
             const std::string line = std::to_string(options.segment) + " " +
-                                     std::to_string(std::max<std::int64_t>(0, k + 1 - span.first)) + "\n";
+                                     std::to_string(std::max<std::int64_t>(0, k + 1 - span.first)) +
+                                     "\n";
             if (write(options.progressFd, line.data(), line.size()) < 0) return;
         }
     };
@@ -263,15 +273,16 @@ int RunCapture(const CaptureOptions& options) {
     const double wall = Seconds(rendered - started);
     const FrameRing::Times& ringTimes = ring.StageTimes();
     if (!quiet && stillsOnly) {
-        std::fprintf(stderr, "tessel-capture: %.1f s in all: %lld frames drawn, %lld fast-forwarded\n",
-                     wall, static_cast<long long>(keptFrames),
-                     static_cast<long long>(lastNeeded - keptFrames));
+        std::fprintf(
+            stderr, "tessel-capture: %.1f s in all: %lld frames drawn, %lld fast-forwarded\n", wall,
+            static_cast<long long>(keptFrames), static_cast<long long>(lastNeeded - keptFrames));
     } else if (!quiet) {
-        std::fprintf(stderr,
-                     "tessel-capture: %.1f s in all, %.1f fps: frame steps %.1f s, fast-forward %.1f s, "
-                     "waiting for the renderer %.1f s, waiting on the encoder %.1f s\n",
-                     wall, keptFrames / std::max(wall, 1e-9), Seconds(stepping), Seconds(fastForward),
-                     ringTimes.waiting, queue.PushWaitSeconds());
+        std::fprintf(
+            stderr,
+            "tessel-capture: %.1f s in all, %.1f fps: frame steps %.1f s, fast-forward %.1f s, "
+            "waiting for the renderer %.1f s, waiting on the encoder %.1f s\n",
+            wall, keptFrames / std::max(wall, 1e-9), Seconds(stepping), Seconds(fastForward),
+            ringTimes.waiting, queue.PushWaitSeconds());
     }
 
     if (sink) {
@@ -280,8 +291,9 @@ int RunCapture(const CaptureOptions& options) {
             return Fail("finishing the output failed");
         }
         if (!quiet) {
-            std::fprintf(stderr, "tessel-capture: wrote %s\n",
-                         options.framesDir.empty() ? options.out.c_str() : options.framesDir.c_str());
+            std::fprintf(
+                stderr, "tessel-capture: wrote %s\n",
+                options.framesDir.empty() ? options.out.c_str() : options.framesDir.c_str());
         }
     }
     if (options.stats) {
@@ -292,28 +304,29 @@ int RunCapture(const CaptureOptions& options) {
             return found == thread.end() ? 0.0 : found->second;
         };
         const double encoderCpu = encoder ? encoder->EncoderCpuSeconds() : 0.0;
-        std::fprintf(stderr,
-                     "tessel-capture: stats%s: %lld frames kept in %.2f s (%.2f fps)\n"
-                     "  frame thread, ms per kept frame: music mix %.2f, scene step and draw "
-                     "submission %.2f (music included), read-back queueing %.2f, waiting for the "
-                     "renderer %.2f, copying out %.2f, waiting on the encoder queue %.2f\n"
-                     "  fast-forward: %.2f s for %lld frames not kept\n"
-                     "  encode thread, ms per frame: handing to the encoder %.2f\n"
-                     "  CPU ms per kept frame: frame thread %.2f, renderer threads %.2f, encode thread "
-                     "%.2f, encoder process %.2f, other threads %.2f\n"
-                     "  read-back: %s\n",
-                     segment ? (" of segment " + std::to_string(options.segment) + "/" +
-                                std::to_string(options.segments)).c_str()
-                             : "",
-                     static_cast<long long>(keptFrames), wall, keptFrames / std::max(wall, 1e-9),
-                     ms(session.MixSeconds()), ms(Seconds(stepping)), ms(ringTimes.queueing),
-                     ms(ringTimes.waiting), ms(ringTimes.copying), ms(queue.PushWaitSeconds()),
-                     Seconds(fastForward), static_cast<long long>(lastNeeded - keptFrames),
-                     ms(queue.HandleSeconds()),
-                     ms(cpu("frame thread")), ms(cpu("renderer threads")), ms(queue.WorkerCpuSeconds()),
-                     ms(encoderCpu), ms(cpu("other")),
-                     ring.ReadsThroughBufferObjects() ? "queued into buffer objects behind the draw"
-                                                      : "after the frame's fence, into the queue's buffer");
+        std::fprintf(
+            stderr,
+            "tessel-capture: stats%s: %lld frames kept in %.2f s (%.2f fps)\n"
+            "  frame thread, ms per kept frame: music mix %.2f, scene step and draw "
+            "submission %.2f (music included), read-back queueing %.2f, waiting for the "
+            "renderer %.2f, copying out %.2f, waiting on the encoder queue %.2f\n"
+            "  fast-forward: %.2f s for %lld frames not kept\n"
+            "  encode thread, ms per frame: handing to the encoder %.2f\n"
+            "  CPU ms per kept frame: frame thread %.2f, renderer threads %.2f, encode thread "
+            "%.2f, encoder process %.2f, other threads %.2f\n"
+            "  read-back: %s\n",
+            segment ? (" of segment " + std::to_string(options.segment) + "/" +
+                       std::to_string(options.segments))
+                          .c_str()
+                    : "",
+            static_cast<long long>(keptFrames), wall, keptFrames / std::max(wall, 1e-9),
+            ms(session.MixSeconds()), ms(Seconds(stepping)), ms(ringTimes.queueing),
+            ms(ringTimes.waiting), ms(ringTimes.copying), ms(queue.PushWaitSeconds()),
+            Seconds(fastForward), static_cast<long long>(lastNeeded - keptFrames),
+            ms(queue.HandleSeconds()), ms(cpu("frame thread")), ms(cpu("renderer threads")),
+            ms(queue.WorkerCpuSeconds()), ms(encoderCpu), ms(cpu("other")),
+            ring.ReadsThroughBufferObjects() ? "queued into buffer objects behind the draw"
+                                             : "after the frame's fence, into the queue's buffer");
     }
     if (!options.contactSheet.empty()) {
         if (!WriteContactSheet(options.contactSheet, sheetFrames, width, height)) {
@@ -382,8 +395,9 @@ int RunJobs(const CaptureOptions& options, int argc, char** argv) {
     for (int i = 0; i < options.jobs; ++i) {
         std::vector<std::string> arguments{"tessel-capture"};
         arguments.insert(arguments.end(), common.begin(), common.end());
-        arguments.insert(arguments.end(), {"--segment", std::to_string(i) + "/" + std::to_string(options.jobs),
-                                           "--progress-fd", std::to_string(progress[1])});
+        arguments.insert(arguments.end(),
+                         {"--segment", std::to_string(i) + "/" + std::to_string(options.jobs),
+                          "--progress-fd", std::to_string(progress[1])});
         if (toVideo) {
             parts.push_back(partsDir + "/part-" + std::to_string(i) + ".mp4");
             arguments.insert(arguments.end(), {"--out", parts.back()});
@@ -392,7 +406,8 @@ int RunJobs(const CaptureOptions& options, int argc, char** argv) {
         for (std::string& argument : arguments) pointers.push_back(argument.data());
         pointers.push_back(nullptr);
         pid_t child = -1;
-        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, pointers.data(), environ) != 0) {
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, pointers.data(), environ) !=
+            0) {
             close(progress[1]);
             for (pid_t started : children) waitpid(started, nullptr, 0);
             return Fail("cannot start the segment processes");
@@ -412,7 +427,8 @@ int RunJobs(const CaptureOptions& options, int argc, char** argv) {
             break;
         }
         pending.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;
+             pending.erase(0, end + 1)) {
             int which = 0;
             long long frames = 0;
             if (std::sscanf(pending.c_str(), "%d %lld", &which, &frames) == 2 && which >= 0 &&

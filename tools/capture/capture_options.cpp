@@ -48,7 +48,8 @@ bool Fail(std::string* error, const std::string& message) {
 
 bool ParseWhole(const std::string& text, int low, int high, int* value) {
     double number = 0;
-    if (!ParseNumber(text, &number) || number != std::floor(number) || number < low || number > high) {
+    if (!ParseNumber(text, &number) || number != std::floor(number) || number < low ||
+        number > high) {
         return false;
     }
     *value = static_cast<int>(number);

@@ -13,14 +13,18 @@ namespace {
 constexpr std::uint32_t Origin = 0xFFFE0000u;
 
 std::uint32_t virtualNow = Origin;
-std::uint32_t VirtualClock() { return virtualNow; }
+std::uint32_t VirtualClock() {
+    return virtualNow;
+}
 
 void NoProgress(void*, int) {}
 }  // namespace
 
 CaptureSession::CaptureSession(int fps) : fps(fps) {}
 
-std::uint32_t CaptureSession::ClockOrigin() { return Origin; }
+std::uint32_t CaptureSession::ClockOrigin() {
+    return Origin;
+}
 
 void CaptureSession::Start() {
     virtualNow = Origin;

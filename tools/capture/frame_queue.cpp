@@ -19,7 +19,9 @@ FrameQueue::FrameQueue(int width, int height, std::size_t capacity, Handler hand
     worker = std::thread([this] { Work(); });
 }
 
-FrameQueue::~FrameQueue() { Finish(); }
+FrameQueue::~FrameQueue() {
+    Finish();
+}
 
 bool FrameQueue::Push(std::int64_t frame, std::vector<std::uint8_t>& pixels) {
     std::unique_lock lock(mutex);

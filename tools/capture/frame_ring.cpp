@@ -91,11 +91,13 @@ bool FrameRing::Open(int w, int h, int depthBits, int count, Sink frameSink, std
         gl.genRenderbuffers(1, &slot.color);
         gl.bindRenderbuffer(GL_RENDERBUFFER, slot.color);
         gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, slot.color);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                   slot.color);
         gl.genRenderbuffers(1, &slot.depth);
         gl.bindRenderbuffer(GL_RENDERBUFFER, slot.depth);
         gl.renderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, slot.depth);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                   slot.depth);
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -111,7 +113,8 @@ bool FrameRing::Open(int w, int h, int depthBits, int count, Sink frameSink, std
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string name = renderer ? renderer : "";
     queuedRead = name.find("llvmpipe") == std::string::npos &&
-                 name.find("softpipe") == std::string::npos && name.find("Software") == std::string::npos;
+                 name.find("softpipe") == std::string::npos &&
+                 name.find("Software") == std::string::npos;
     return glGetError() == GL_NO_ERROR || (*error = "setting up the read-back failed", false);
 }
 

@@ -61,8 +61,8 @@ private:
 
     int width = 0, height = 0;
     std::vector<Slot> slots;
-    std::size_t next = 0;     // slot of the next frame
-    std::size_t oldest = 0;   // oldest slot in flight
+    std::size_t next = 0;    // slot of the next frame
+    std::size_t oldest = 0;  // oldest slot in flight
     std::size_t inFlight = 0;
     bool queuedRead = false;
     Sink sink;

@@ -48,7 +48,12 @@ bool EnsureWritableDirectory(const std::string& dir, std::string* error) {
 
 FfmpegVideoSink::FfmpegVideoSink(std::string path, int width, int height, int fps, int crf,
                                  bool withSound)
-    : path(std::move(path)), width(width), height(height), fps(fps), crf(crf), withSound(withSound) {
+    : path(std::move(path)),
+      width(width),
+      height(height),
+      fps(fps),
+      crf(crf),
+      withSound(withSound) {
     videoPath = withSound ? this->path + ".video.mp4" : this->path;
     audioPath = this->path + ".audio.wav";
 }
@@ -102,7 +107,6 @@ bool FfmpegVideoSink::AddFrame(const std::vector<std::uint8_t>& bottomUp) {
     return pipeFd >= 0;
 }
 
-
 bool FfmpegVideoSink::Finish(const std::vector<std::int16_t>& pcm, int sampleRate) {
     if (pipeFd < 0 || encoder <= 0) return false;
     close(pipeFd);
@@ -116,10 +120,10 @@ bool FfmpegVideoSink::Finish(const std::vector<std::int16_t>& pcm, int sampleRat
     if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     if (!withSound) return true;
     if (!WriteWav(audioPath, pcm, sampleRate)) return false;
-    const std::string mux = "ffmpeg -hide_banner -loglevel error -y -i " + Quoted(videoPath) +
-                            " -i " + Quoted(audioPath) +
-                            " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k -movflags +faststart " +
-                            Quoted(path);
+    const std::string mux =
+        "ffmpeg -hide_banner -loglevel error -y -i " + Quoted(videoPath) + " -i " +
+        Quoted(audioPath) +
+        " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k -movflags +faststart " + Quoted(path);
     return std::system(mux.c_str()) == 0;
 }
 
@@ -147,7 +151,8 @@ bool JoinVideos(const std::vector<std::string>& parts, const std::vector<std::in
         const std::string join = "ffmpeg -hide_banner -loglevel error -y -f concat -safe 0 -i " +
                                  Quoted(listPath) + " -i " + Quoted(audioPath) +
                                  " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k"
-                                 " -movflags +faststart " + Quoted(path);
+                                 " -movflags +faststart " +
+                                 Quoted(path);
         ok = std::system(join.c_str()) == 0;
     }
     std::remove(listPath.c_str());

@@ -21,7 +21,8 @@ public:
 // sound (a segment) the video goes to path as it is, and Finish ignores pcm.
 class FfmpegVideoSink : public VideoSink {
 public:
-    FfmpegVideoSink(std::string path, int width, int height, int fps, int crf, bool withSound = true);
+    FfmpegVideoSink(std::string path, int width, int height, int fps, int crf,
+                    bool withSound = true);
     ~FfmpegVideoSink() override;
     bool Start(std::string* error);
     // Handed to ffmpeg as it is and flipped there (a flip of the row
