@@ -39,7 +39,7 @@ void ResetTimeline() {
     anyStepTaken = false;
 }
 
-int DemoFrame() {
+int DemoFrame(bool draw) {
     const std::uint32_t now = timeGetTime();
     // The step's duration runs from the previous step's start to this one's, so
     // it includes the buffer swap, where a driver may wait for the display or
@@ -66,6 +66,7 @@ int DemoFrame() {
     }
 
     sceneManager->Update(frameDuration);
+    if (!draw) return 0;
     sceneManager->Render();
 
     if (cueState == CreditsCueState) {

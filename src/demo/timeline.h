@@ -26,8 +26,11 @@ extern std::uint32_t frameStart;     // clock reading at the start of this step
 extern float frameDuration;          // seconds from the previous step's start to this one's
 
 // One step of the show. Returns 1 once the show has reached its end (the
-// caller then shuts down as on Esc), else 0.
-int DemoFrame();
+// caller then shuts down as on Esc), else 0. With draw false the step does
+// everything but the drawing (no cubes, no credits): the scenes' state never
+// depends on GL, so an offline renderer can reach any point of the show at
+// the cost of the simulation alone.
+int DemoFrame(bool draw = true);
 
 // The music library's sync callback; safe to call from its thread.
 void MusicSyncCallback(HSYNC syncHandle, DWORD channel, DWORD data, void* user);

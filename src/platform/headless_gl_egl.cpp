@@ -3,20 +3,26 @@
 // STANDS IN FOR: the window, the device context and the WGL context of the
 //   original platform, where no display exists (tests, the capture tool).
 // PLATFORM: Mesa's surfaceless EGL platform (EGL_MESA_platform_surfaceless);
-//   with no GPU Mesa renders with llvmpipe. Desktop OpenGL, compatibility
-//   profile, so the fixed-function matrix stack and client arrays work.
+//   with no GPU Mesa renders with llvmpipe. Where that platform is missing
+//   (NVIDIA's driver offers only devices), the first EGL device that gives a
+//   desktop OpenGL context (EGL_EXT_device_enumeration, EGL_EXT_platform_device).
+//   TESSEL_EGL_PLATFORM=surfaceless or =device picks one, with no fallback.
+//   Desktop OpenGL, compatibility profile, so the fixed-function matrix stack
+//   and client arrays work.
 // LIMITATIONS: one context per process, current on the thread that opened
 //   it; no buffer swap: the frame is read back with glReadPixels.
 // DEPENDENCIES: libEGL and libGL (glvnd), Mesa's EGL and DRI drivers.
 // ---------------------------------------------------------------------------
-#include "platform/headless_gl.h"
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/gl_proc.h"
+#include "platform/headless_gl.h"
 
 namespace {
 
@@ -43,7 +49,9 @@ struct FramebufferFunctions {
     PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
 };
 
-GlProc EglLookup(const char* name) { return eglGetProcAddress(name); }
+GlProc EglLookup(const char* name) {
+    return eglGetProcAddress(name);
+}
 
 template <typename T>
 T Lookup(const char* name) {
@@ -81,16 +89,66 @@ bool AttachDepth(const FramebufferFunctions& fb, GLenum format, int bits) {
     return true;
 }
 
+bool HasClientExtension(const char* name) {
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!extensions) return false;
+    const std::string all = std::string(" ") + extensions + " ";
+    return all.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+// An initialised display that renders desktop OpenGL, or EGL_NO_DISPLAY.
+EGLDisplay Initialised(EGLDisplay display) {
+    if (display == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
+    if (eglInitialize(display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_API)) return display;
+    eglTerminate(display);
+    return EGL_NO_DISPLAY;
+}
+
+const char* OpenSurfacelessDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay) {
+    if (!HasClientExtension("EGL_MESA_platform_surfaceless")) return "no surfaceless EGL platform";
+    platform.display = Initialised(
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr));
+    return platform.display == EGL_NO_DISPLAY ? "no surfaceless EGL display with desktop OpenGL"
+                                              : nullptr;
+}
+
+const char* OpenDeviceDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay) {
+    auto queryDevices = Lookup<PFNEGLQUERYDEVICESEXTPROC>("eglQueryDevicesEXT");
+    if (!queryDevices || !HasClientExtension("EGL_EXT_platform_device")) {
+        return "no EGL device platform";
+    }
+    EGLDeviceEXT devices[16];
+    EGLint count = 0;
+    if (!queryDevices(16, devices, &count) || count == 0) return "no EGL device";
+    // Hardware devices come first where there are any; Mesa's software
+    // device (EGL_MESA_device_software) is listed last.
+    for (EGLint i = 0; i < count; ++i) {
+        platform.display =
+            Initialised(getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr));
+        if (platform.display != EGL_NO_DISPLAY) return nullptr;
+    }
+    return "no EGL device with desktop OpenGL";
+}
+
 }  // namespace
 
 bool OpenHeadlessGl(int width, int height, std::string* error) {
-    auto getPlatformDisplay =
-        Lookup<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
+    auto getPlatformDisplay = Lookup<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
     if (!getPlatformDisplay) return Fail(error, "eglGetPlatformDisplayEXT is missing");
-    platform.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (platform.display == EGL_NO_DISPLAY) return Fail(error, "no surfaceless EGL display");
-    if (!eglInitialize(platform.display, nullptr, nullptr)) return Fail(error, "eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "desktop OpenGL is not available on EGL");
+    const char* chosen = std::getenv("TESSEL_EGL_PLATFORM");
+    const std::string wanted = chosen ? chosen : "";
+    const char* failure = nullptr;
+    if (wanted == "surfaceless") {
+        failure = OpenSurfacelessDisplay(getPlatformDisplay);
+    } else if (wanted == "device") {
+        failure = OpenDeviceDisplay(getPlatformDisplay);
+    } else if (wanted.empty()) {
+        failure = OpenSurfacelessDisplay(getPlatformDisplay);
+        if (failure) failure = OpenDeviceDisplay(getPlatformDisplay);
+    } else {
+        failure = "TESSEL_EGL_PLATFORM takes surfaceless or device";
+    }
+    if (failure) return Fail(error, failure);
 
     // Nothing is drawn to an EGL surface, so any config that renders desktop
     // OpenGL serves; without one, a config-less context (EGL_KHR_no_config_context).
@@ -104,7 +162,8 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    platform.context = eglCreateContext(platform.display, config, EGL_NO_CONTEXT, contextAttributes);
+    platform.context =
+        eglCreateContext(platform.display, config, EGL_NO_CONTEXT, contextAttributes);
     if (platform.context == EGL_NO_CONTEXT) return Fail(error, "eglCreateContext failed");
     if (!eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, platform.context)) {
         return Fail(error, "eglMakeCurrent without a surface failed");
@@ -157,4 +216,6 @@ std::vector<std::uint8_t> ReadHeadlessFrame() {
     return topDown;
 }
 
-int HeadlessDepthBits() { return platform.depthBits; }
+int HeadlessDepthBits() {
+    return platform.depthBits;
+}

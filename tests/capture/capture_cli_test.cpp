@@ -45,9 +45,34 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
+// Decoded frames of one stream, one checksum line each (with its timestamps).
+std::string FrameChecksums(const fs::path& file, const std::string& stream) {
+    const fs::path sums = file.string() + "." + stream.substr(0, 1) + ".framemd5";
+    const std::string command = "ffmpeg -v error -y -i '" + file.string() + "' -map 0:" + stream +
+                                " -f framemd5 '" + sums.string() + "'";
+    if (std::system(command.c_str()) != 0) return "";
+    std::string lines;
+    std::istringstream in(ReadFile(sums));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines += line + "\n";
+    }
+    return lines;
+}
+
+void ExpectSameFiles(const fs::path& expected, const fs::path& actual) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(expected)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(ReadFile(entry.path()), ReadFile(actual / name)) << name;
+        ++files;
+    }
+    EXPECT_EQ(files, std::distance(fs::directory_iterator(actual), fs::directory_iterator{}));
+}
+
 double Probe(const fs::path& file, const std::string& stream, const std::string& entry) {
-    const std::string command = "ffprobe -v error -select_streams " + stream + " -show_entries stream=" +
-                                entry + " -of default=noprint_wrappers=1:nokey=1 '" + file.string() + "'";
+    const std::string command = "ffprobe -v error -select_streams " + stream +
+                                " -show_entries stream=" + entry +
+                                " -of default=noprint_wrappers=1:nokey=1 '" + file.string() + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     char line[128] = {};
     const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
@@ -57,9 +82,26 @@ double Probe(const fs::path& file, const std::string& stream, const std::string&
 
 TEST(CaptureCliTest, BadOptionsExitWithTwoAndOneLine) {
     const char* cases[] = {
-        "--size 800",      "--fps 0",          "--fps 12.5",          "--fps abc",
-        "--from 20 --to 10", "--to 141",       "--stills 150",        "--bogus",
-        "--out",           "--out /nonexistent-folder/show.mp4",
+        "--size 800",
+        "--fps 0",
+        "--fps 12.5",
+        "--fps abc",
+        "--from 20 --to 10",
+        "--to 141",
+        "--stills 150",
+        "--bogus",
+        "--out",
+        "--out /nonexistent-folder/show.mp4",
+        "--segment 3/3",
+        "--segment 1",
+        "--segment -1/2",
+        "--jobs 0",
+        "--crf 52",
+        "--join",
+        "--join /nonexistent/part-0.mp4",
+        "--stills 2 --jobs 2",
+        "--segment 0/2 --jobs 2",
+        "--join a.mp4 --frames-dir x",
     };
     for (const char* arguments : cases) {
         const CaptureRun run = Capture(arguments);
@@ -101,6 +143,75 @@ TEST(CaptureCliTest, SameCommandGivesTheSameFramesAndSound) {
     EXPECT_EQ(frames, 5);
     // 0.5 s of 16-bit stereo at 44.1 kHz behind a 44-byte header.
     EXPECT_EQ(fs::file_size(first / "soundtrack.wav"), 44u + 22050u * 4);
+}
+
+// A frame nobody keeps is stepped without drawing: the picture that follows
+// must be the same as when every frame before it was drawn.
+TEST(CaptureCliTest, StillReachedWithoutDrawingMatchesEveryFrameDrawn) {
+    const fs::path drawn = FreshDir("capture-drawn-to-60");
+    const fs::path skipped = FreshDir("capture-skipped-to-60");
+    ASSERT_EQ(Capture("--fps 1 --to 60.5 --frames-dir '" + drawn.string() + "'").exitCode, 0);
+    ASSERT_EQ(Capture("--fps 1 --stills 60 --frames-dir '" + skipped.string() + "'").exitCode, 0);
+    const std::string still = ReadFile(skipped / "still-060.000.png");
+    ASSERT_FALSE(still.empty());
+    EXPECT_TRUE(still == ReadFile(drawn / "frame-000060.png"));
+}
+
+// Segments rendered apart and joined are the frames and the sound of one
+// run. The span crosses the 100 s switch into the credits, and three
+// segments of 15 frames split it at frames of their own.
+class CaptureSegmentsTest : public ::testing::Test {
+protected:
+    static constexpr const char* Span = "--fps 10 --from 99.5 --to 101 ";
+};
+
+TEST_F(CaptureSegmentsTest, JobsWriteTheFramesAndSoundOfOneRun) {
+    const fs::path single = FreshDir("capture-frames-single");
+    const fs::path jobs = FreshDir("capture-frames-jobs3");
+    ASSERT_EQ(Capture(std::string(Span) + "--frames-dir '" + single.string() + "'").exitCode, 0);
+    const CaptureRun run =
+        Capture(std::string(Span) + "--jobs 3 --frames-dir '" + jobs.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectSameFiles(single, jobs);
+    EXPECT_TRUE(fs::exists(jobs / "frame-000014.png"));
+    EXPECT_TRUE(fs::exists(jobs / "soundtrack.wav"));
+}
+
+TEST_F(CaptureSegmentsTest, JoinedVideoDecodesToTheFramesOfOneRun) {
+    const fs::path dir = FreshDir("capture-join");
+    const fs::path single = dir / "single.mp4";
+    const fs::path joined = dir / "joined.mp4";
+    // Lossless, so that the decoded frames depend on nothing but the pictures.
+    const std::string span = std::string(Span) + "--crf 0 ";
+    ASSERT_EQ(Capture(span + "--out '" + single.string() + "'").exitCode, 0);
+    const CaptureRun run = Capture(span + "--jobs 3 --out '" + joined.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Probe(joined, "v:0", "nb_frames"), 15);
+    EXPECT_EQ(Probe(joined, "v:0", "duration"), Probe(single, "v:0", "duration"));
+    EXPECT_EQ(Probe(joined, "a:0", "duration"), Probe(single, "a:0", "duration"));
+    const std::string frames = FrameChecksums(single, "v");
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(FrameChecksums(joined, "v"), frames);
+    // The soundtrack is mixed once for the span, so it runs on across the joins.
+    EXPECT_EQ(FrameChecksums(joined, "a"), FrameChecksums(single, "a"));
+    EXPECT_FALSE(fs::exists(joined.string() + ".parts")) << "the segments are removed";
+}
+
+// The EGL device platform (here Mesa's software device) draws the same
+// pictures as the surfaceless platform.
+TEST(CaptureCliTest, EglDevicePlatformDrawsTheSamePictures) {
+    const fs::path surfaceless = FreshDir("capture-egl-surfaceless");
+    const fs::path device = FreshDir("capture-egl-device");
+    const std::string stills = " --fps 10 --stills 12,101.5 --frames-dir ";
+    ASSERT_EQ(Capture("--size 1080" + stills + "'" + surfaceless.string() + "'").exitCode, 0);
+    const std::string forced =
+        "env TESSEL_EGL_PLATFORM=device " + std::string(TESSEL_CAPTURE_BINARY);
+    std::string command = forced + " --size 1080" + stills + "'" + device.string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ExpectSameFiles(surfaceless, device);
+    command = "env TESSEL_EGL_PLATFORM=other " + std::string(TESSEL_CAPTURE_BINARY) +
+              " --stills 1 --frames-dir '" + device.string() + "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0) << "an unknown platform is an error, not a fallback";
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ const char CaptureUsage[] =
     "  --stills T1,T2,...   write only the frames at these show times, as DIR/still-<T>.png\n"
     "                       (DIR from --frames-dir, default the current directory)\n"
     "  --contact-sheet PATH write one PNG with a frame of each of the six scenes\n"
+    "  --crf N              x264 quality, 0..51 (default 18; 0 is lossless)\n"
+    "  --jobs N             render N segments in N processes on this machine, then join them\n"
+    "  --segment I/N        render only the I-th (0..N-1) of N equal spans of the frames asked,\n"
+    "                       as a video of its own (no sound) or into --frames-dir with the\n"
+    "                       frames' numbers of the whole span (no soundtrack.wav)\n"
+    "  --join PART... --out FILE\n"
+    "                       join segment videos, in order, without re-encoding and add the\n"
+    "                       soundtrack of the span (give the same --size, --fps, --from, --to)\n"
+    "  --stats              print where the time went: stages per frame, CPU time per thread\n"
     "  --help               show this text\n";
 
 namespace {
@@ -35,6 +44,23 @@ bool ParseNumber(const std::string& text, double* value) {
 bool Fail(std::string* error, const std::string& message) {
     *error = message;
     return false;
+}
+
+bool ParseWhole(const std::string& text, int low, int high, int* value) {
+    double number = 0;
+    if (!ParseNumber(text, &number) || number != std::floor(number) || number < low ||
+        number > high) {
+        return false;
+    }
+    *value = static_cast<int>(number);
+    return true;
+}
+
+bool ParseSegment(const std::string& text, CaptureOptions* options) {
+    const auto slash = text.find('/');
+    return slash != std::string::npos &&
+           ParseWhole(text.substr(slash + 1), 1, 10000, &options->segments) &&
+           ParseWhole(text.substr(0, slash), 0, options->segments - 1, &options->segment);
 }
 
 bool ParseStills(const std::string& list, std::vector<double>* stills, std::string* error) {
@@ -62,9 +88,25 @@ std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::st
             options.help = true;
             return options;
         }
+        if (option == "--stats") {
+            options.stats = true;
+            continue;
+        }
+        if (option == "--join") {
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                options.join.push_back(argv[++i]);
+            }
+            if (options.join.empty()) {
+                *error = "--join needs the segment videos to join";
+                return std::nullopt;
+            }
+            continue;
+        }
         const bool takesValue = option == "--size" || option == "--fps" || option == "--from" ||
                                 option == "--to" || option == "--out" || option == "--frames-dir" ||
-                                option == "--stills" || option == "--contact-sheet";
+                                option == "--stills" || option == "--contact-sheet" ||
+                                option == "--crf" || option == "--segment" || option == "--jobs" ||
+                                option == "--progress-fd";
         if (!takesValue) {
             *error = "unknown option '" + option + "' (see --help)";
             return std::nullopt;
@@ -97,6 +139,18 @@ std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::st
             ok = ParseStills(value, &options.stills, error);
         } else if (option == "--contact-sheet") {
             options.contactSheet = value;
+        } else if (option == "--crf") {
+            ok = ParseWhole(value, 0, 51, &options.crf) ||
+                 Fail(error, "--crf takes a whole number from 0 to 51, got '" + value + "'");
+        } else if (option == "--segment") {
+            ok = ParseSegment(value, &options) ||
+                 Fail(error, "--segment takes I/N with 0 <= I < N, got '" + value + "'");
+        } else if (option == "--jobs") {
+            ok = ParseWhole(value, 1, 256, &options.jobs) ||
+                 Fail(error, "--jobs takes a whole number from 1 to 256, got '" + value + "'");
+        } else if (option == "--progress-fd") {
+            ok = ParseWhole(value, 0, 1 << 20, &options.progressFd) ||
+                 Fail(error, "--progress-fd takes a file descriptor, got '" + value + "'");
         }
         if (!ok) return std::nullopt;
         if (value.empty()) {
@@ -106,6 +160,20 @@ std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::st
     }
     if (options.from >= options.to) {
         *error = "--from must be before --to";
+        return std::nullopt;
+    }
+    const bool stills = !options.stills.empty() || !options.contactSheet.empty();
+    const bool split = options.segments > 0 || options.jobs > 1 || !options.join.empty();
+    if (stills && split) {
+        *error = "--stills and --contact-sheet render single frames, not segments";
+        return std::nullopt;
+    }
+    if ((options.segments > 0) + (options.jobs > 1) + !options.join.empty() > 1) {
+        *error = "--segment, --jobs and --join go one at a time";
+        return std::nullopt;
+    }
+    if (!options.join.empty() && !options.framesDir.empty()) {
+        *error = "--join writes a video; segments in a --frames-dir need no joining";
         return std::nullopt;
     }
     if (options.out.empty()) {

@@ -6,14 +6,21 @@
 #include <vector>
 
 struct CaptureOptions {
-    int size = 720;           // 720 or 1080: the build whose screen size is rendered
+    int size = 720;  // 720 or 1080: the build whose screen size is rendered
     int fps = 60;
-    double from = 0.0;        // seconds of show time
-    double to = 140.0;        // exclusive; the show ends at 140 s
-    std::string out;          // MP4 path (default build/tessel<size>.mp4)
-    std::string framesDir;    // PNG frames and a WAV instead of a video
-    std::vector<double> stills;  // only these show times, as PNGs
-    std::string contactSheet;    // one PNG with a frame of each scene
+    double from = 0.0;              // seconds of show time
+    double to = 140.0;              // exclusive; the show ends at 140 s
+    std::string out;                // MP4 path (default build/tessel<size>.mp4)
+    std::string framesDir;          // PNG frames and a WAV instead of a video
+    std::vector<double> stills;     // only these show times, as PNGs
+    std::string contactSheet;       // one PNG with a frame of each scene
+    int crf = 18;                   // x264 quality: 0 is lossless, 18 looks lossless
+    int segment = -1;               // with segments > 0: render only span `segment` (0-based)
+    int segments = 0;               //   of this many equal spans of the requested frames
+    std::vector<std::string> join;  // segment videos to join (in order) into out
+    int jobs = 1;                   // segment processes run on this machine, then joined
+    bool stats = false;             // stage timings and CPU times at the end
+    int progressFd = -1;            // a segment's progress, as lines, for the process that ran it
     bool help = false;
 };
 

@@ -20,16 +20,19 @@ public:
     // Mixes the sound due before frame k, then runs frame step k (frames go
     // 0, 1, 2, ... without gaps). Returns false once the show has ended.
     // The sound mixed for this step (the previous frame's share) is in Sound().
-    bool Step(std::int64_t k);
+    // Frames nobody keeps pass draw false: the scenes step, nothing is drawn.
+    bool Step(std::int64_t k, bool draw = true);
 
     // Mixes the sound of the last frame stepped, up to frame k's time.
     void MixUntil(std::int64_t k);
 
     const std::vector<std::int16_t>& Sound() const { return sound; }
+    double MixSeconds() const { return mixSeconds; }  // spent mixing, for --stats
     static std::uint32_t ClockOrigin();
 
 private:
     int fps;
     std::uint64_t samplesMixed = 0;
     std::vector<std::int16_t> sound;
+    double mixSeconds = 0;
 };
