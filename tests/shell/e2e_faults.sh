@@ -27,17 +27,6 @@ set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh" "$@"
 argument=${4:-}
 
-# Ends within 2 s of the trigger at TRIGGER (ms), with exit code 0.
-expect_clean_exit_after() {
-  local trigger=$1 label=$2 rc took
-  wait_for_exit 5
-  rc=$?
-  took=$(ms_since "$trigger")
-  echo "e2e: $label: ended $(seconds "$took")s after it, exit code $rc"
-  [ "$rc" = 0 ] || fail "exit code $rc after $label"
-  [ "$took" -lt 2000 ] || fail "took $(seconds "$took")s to end after $label"
-}
-
 # The message of a start-up failure where no box can be shown.
 expect_message_on_stderr() {
   local caption=$1
@@ -79,7 +68,7 @@ case "$scenario" in
     started=$(now)
     "$program" >"$out/show.log" 2>&1 &
     show_pid=$!
-    expect_clean_exit_after "$started" "start with DISPLAY=${DISPLAY:-(unset)}"
+    expect_exit_within "$started" 2000 "start with DISPLAY=${DISPLAY:-(unset)}"
     expect_message_on_stderr "Window init fail"
     ;;
 
@@ -91,7 +80,7 @@ case "$scenario" in
     box=$(find_window '"System init fail": \(\)' 30) || fail "no \"System init fail\" box"
     shot failure_box
     press "$box" Return
-    expect_clean_exit_after "$(now)" "Return in the \"System init fail\" box"
+    expect_exit_within "$(now)" 2000 "Return in the \"System init fail\" box"
     ;;
 
   esc-loading)
@@ -102,7 +91,7 @@ case "$scenario" in
     press "$window" Escape
     pressed=$(now)
     shot after_esc
-    expect_clean_exit_after "$pressed" "Esc during the loading screen"
+    expect_exit_within "$pressed" 2000 "Esc during the loading screen"
     ;;
 
   close)
@@ -118,7 +107,7 @@ case "$scenario" in
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended before ${argument} s"
     shot "before_close_${argument}s"
     "$CLOSE_REQUEST" "$window" || fail "could not send the close request"
-    expect_clean_exit_after "$(now)" "the close box at ${argument} s"
+    expect_exit_within "$(now)" 2000 "the close box at ${argument} s"
     ;;
 
   sigterm | sigint)
@@ -126,7 +115,7 @@ case "$scenario" in
     sleep 2
     signal=${scenario#sig}
     kill "-${signal^^}" "$show_pid"
-    expect_clean_exit_after "$(now)" "SIG${signal^^}"
+    expect_exit_within "$(now)" 2000 "SIG${signal^^}"
     expect_screen_back
     ;;
 

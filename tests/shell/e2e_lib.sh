@@ -27,6 +27,8 @@ for tool in Xvfb xdotool xwininfo import convert; do
   fi
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+
 xvfb_pid=""
 show_pid=""
 cleanup() {
@@ -44,44 +46,6 @@ fail() {
   fi
   sed 's/^/  show: /' "$out/show.log" 2>/dev/null
   exit 1
-}
-
-# Times in whole milliseconds, so that bash can do the arithmetic.
-now() {
-  local t
-  t=$(date +%s%N)
-  echo $((t / 1000000))
-}
-ms_since() { echo $(($(now) - $1)); }
-seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
-sleep_until() {
-  local wait=$(($1 - $(now)))
-  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
-}
-
-# A screen of the given size on the first free display number; Xvfb picks it
-# and reports it once it accepts connections. An X server resets itself when
-# its last client leaves, and refuses connections while it does: with no
-# desktop around, that happens between the show's window and its failure box,
-# so the reset is turned off.
-# A second argument gives the server's font path ("built-ins": no core fonts
-# but the cursor's, as on a desktop without X's font packages).
-start_screen() {
-  local size=$1 fd_file="$out/display" fonts=()
-  [ -n "${2:-}" ] && fonts=(-fp "$2")
-  rm -f "$fd_file"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" "${fonts[@]}" -nolisten tcp -noreset \
-    3>"$fd_file" 2>"$out/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    if [ -s "$fd_file" ]; then
-      DISPLAY=":$(head -n1 "$fd_file")"
-      export DISPLAY
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "Xvfb did not start"
 }
 
 # An X11 session: SDL then draws its own message boxes (in a Wayland session
@@ -118,14 +82,6 @@ QUESTION='"bRIGHTMOOR 2011 - Tessel": \(\)'
 # question comes before any show window and a failure box after it is gone.
 OWN_QUESTION='"bRIGHTMOOR 2011 - Tessel": \("tessel'
 SHOW_WINDOW='"bRIGHTMOOR 2011 - Tessel": \("tessel'
-
-# With no window manager, keys go to the focused window.
-press() {
-  local window=$1 key=$2
-  xdotool windowfocus "$window" 2>/dev/null
-  sleep 0.1
-  xdotool key "$key"
-}
 
 answer_question() {
   local key=$1 pattern=${2:-$QUESTION} box
@@ -180,14 +136,6 @@ is_fullscreen() {
   grep -q _NET_WM_STATE_FULLSCREEN <<<"$props" || ! grep -q 'program specified maximum size' <<<"$props"
 }
 
-# "r g b": the largest red, green and blue values of a screenshot, 0..1.
-channel_maxima() {
-  convert "$1" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]' info:
-}
-
-is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
-# The depth tint swings from black to full cyan as the cubes swirl in depth.
-is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
 # The loading bar starts white right of its outline, at x 137.
 is_loading() {
   [ "$(convert "$1" -format '%[pixel:p{137,634}]' info:)" = "srgb(255,255,255)" ] ||
@@ -245,26 +193,8 @@ check_scene() {
 
 # Esc must end the run with exit code 0 within a second.
 quit_with_escape() {
-  local window=$1 label=$2 pressed rc took
+  local window=$1 label=$2
   press "$window" Escape
-  pressed=$(now)
-  wait_for_exit 5
-  rc=$?
-  took=$(ms_since "$pressed")
-  echo "e2e: ${label}Esc to exit took $(seconds "$took")s, exit code $rc"
-  [ "$rc" = 0 ] || fail "exit code $rc"
-  [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
+  expect_exit_within "$(now)" 1000 "${label}Esc"
 }
 
-wait_for_exit() {
-  local timeout=$1 start
-  start=$(now)
-  while kill -0 "$show_pid" 2>/dev/null; do
-    [ "$(ms_since "$start")" -gt $((timeout * 1000)) ] && fail "still running after ${timeout}s"
-    sleep 0.02
-  done
-  wait "$show_pid"
-  local rc=$?
-  show_pid=""
-  return $rc
-}

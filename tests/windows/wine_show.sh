@@ -33,6 +33,9 @@ for tool in wine wineboot wineserver Xvfb xdotool xwininfo import convert; do
   fi
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+log_prefix=wine
+
 xvfb_pid=""
 show_pid=""
 out=${3:-$WINEPREFIX.log}
@@ -52,34 +55,6 @@ fail() {
     sed 's/^/  window: /'
   grep -v '^ALSA' "$out/show.log" 2>/dev/null | sed 's/^/  show: /' | tail -20
   exit 1
-}
-
-now() {
-  local t
-  t=$(date +%s%N)
-  echo $((t / 1000000))
-}
-ms_since() { echo $(($(now) - $1)); }
-seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
-sleep_until() {
-  local wait=$(($1 - $(now)))
-  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
-}
-
-start_screen() {
-  local size=$1 fd_file="$out/display"
-  rm -f "$fd_file"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" 2>"$out/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    if [ -s "$fd_file" ]; then
-      DISPLAY=":$(head -n1 "$fd_file")"
-      export DISPLAY
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "Xvfb did not start"
 }
 
 # A new prefix once per test run: the first start in it takes a while.
@@ -133,13 +108,6 @@ find_window() {
 SMALL=' [1-9][0-9]{1,2}x[0-9]{1,3}\+'  # under 1000 pixels wide
 LARGE=' 1[0-9]{3}x[0-9]{3,4}\+'
 
-press() {
-  local window=$1 key=$2
-  xdotool windowfocus "$window" 2>/dev/null
-  sleep 0.1
-  xdotool key "$key"
-}
-
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 answer_question() {
@@ -163,11 +131,6 @@ answer_question() {
 grab() { import -window root -crop 1200x600+40+60 +repage "$1"; }
 grab_file() { convert "$1" -crop 1200x600+40+60 +repage "$2"; }
 shot() { grab "$out/$1.png"; }
-channel_maxima() {
-  convert "$1" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]' info:
-}
-is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
-is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
 
 # Prints the time of the first screenshot that shows the emblem green.
 wait_for_green() {
@@ -221,31 +184,12 @@ same_palette_as_linux() {
     }' || fail "the Windows picture's colours do not match Linux's at ${second} s"
 }
 
-wait_for_exit() {
-  local timeout=$1 start
-  start=$(now)
-  while kill -0 "$show_pid" 2>/dev/null; do
-    [ "$(ms_since "$start")" -gt $((timeout * 1000)) ] && fail "still running after ${timeout}s"
-    sleep 0.02
-  done
-  wait "$show_pid"
-  local rc=$?
-  show_pid=""
-  return $rc
-}
-
 quit_with_escape() {
-  local window=$1 pressed rc took
+  local window=$1
   press "$window" Escape
-  pressed=$(now)
-  wait_for_exit 10
-  rc=$?
-  took=$(ms_since "$pressed")
-  echo "wine: Esc to exit took $(seconds "$took")s, exit code $rc"
+  expect_exit_within "$(now)" 1000 "Esc"
   grep -o 'approx [0-9.]*fps' "$out/show.log" | tail -n 5 | tr '\n' ' ' | sed 's/^/wine: frame rate: /'
   echo
-  [ "$rc" = 0 ] || fail "exit code $rc"
-  [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
 }
 
 case "$scenario" in

@@ -1,0 +1,86 @@
+# Shared by the scripts that run a show program on a virtual X display of
+# their own (tests/shell/e2e_*.sh, tests/windows/wine_show.sh): clock
+# arithmetic, the display, keys, waiting for the program's exit and what a
+# screenshot shows. Defines functions only; the sourcing script provides
+# `fail MESSAGE` and the globals out (its output folder), show_pid and
+# xvfb_pid.
+
+# Times in whole milliseconds, so that bash can do the arithmetic.
+now() {
+  local t
+  t=$(date +%s%N)
+  echo $((t / 1000000))
+}
+ms_since() { echo $(($(now) - $1)); }
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+sleep_until() {
+  local wait=$(($1 - $(now)))
+  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
+}
+
+# A screen of the given size on the first free display number; Xvfb picks it
+# and reports it once it accepts connections. An X server resets itself when
+# its last client leaves, and refuses connections while it does: with no
+# desktop around, that happens between the show's window and its failure box,
+# so the reset is turned off.
+# A second argument gives the server's font path ("built-ins": no core fonts
+# but the cursor's, as on a desktop without X's font packages).
+start_screen() {
+  local size=$1 fd_file="$out/display" fonts=()
+  [ -n "${2:-}" ] && fonts=(-fp "$2")
+  rm -f "$fd_file"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" "${fonts[@]}" -nolisten tcp -noreset \
+    3>"$fd_file" 2>"$out/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    if [ -s "$fd_file" ]; then
+      DISPLAY=":$(head -n1 "$fd_file")"
+      export DISPLAY
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "Xvfb did not start"
+}
+
+# With no window manager, keys go to the focused window.
+press() {
+  local window=$1 key=$2
+  xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.1
+  xdotool key "$key"
+}
+
+wait_for_exit() {
+  local timeout=$1 start
+  start=$(now)
+  while kill -0 "$show_pid" 2>/dev/null; do
+    [ "$(ms_since "$start")" -gt $((timeout * 1000)) ] && fail "still running after ${timeout}s"
+    sleep 0.02
+  done
+  wait "$show_pid"
+  local rc=$?
+  show_pid=""
+  return $rc
+}
+
+# expect_exit_within TRIGGER LIMIT_MS LABEL: the program ends with exit code
+# 0 within LIMIT_MS of TRIGGER (a time from now()).
+expect_exit_within() {
+  local trigger=$1 limit=$2 label=$3 rc took
+  wait_for_exit $((limit / 1000 + 5))
+  rc=$?
+  took=$(ms_since "$trigger")
+  echo "${log_prefix:-e2e}: $label: ended $(seconds "$took")s after it, exit code $rc"
+  [ "$rc" = 0 ] || fail "exit code $rc after $label"
+  [ "$took" -lt "$limit" ] || fail "took $(seconds "$took")s to end after $label"
+}
+
+# "r g b": the largest red, green and blue values of a screenshot, 0..1.
+channel_maxima() {
+  convert "$1" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]' info:
+}
+# The emblem's approach is pure green; then the depth tint swings from black
+# to full cyan as the cubes swirl in depth.
+is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
+is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
