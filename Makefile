@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan bench capture format clean
+.PHONY: all deps configure build run test test-tsan fuzz bench capture format clean
 
 all: build
 
@@ -25,6 +25,13 @@ test-tsan: deps
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
 
+# Ten minutes of the music load-and-render fuzzer; FUZZ_SECONDS to change.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash tests/fuzz/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 run: build
 	@bash scripts/run-show $(BUILD_DIR)
 
@@ -38,4 +45,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-tsan
+	@rm -rf $(BUILD_DIR) build-tsan build-fuzz

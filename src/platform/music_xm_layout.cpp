@@ -65,9 +65,18 @@ bool XmLayoutFits(const std::uint8_t* data, std::size_t length) {
         const std::uint32_t samples = in.Read(at + 27, 2);
         const std::uint32_t sampleHeaderSize = samples > 0 ? in.Read(at + 29, 4) : 0;
         at += instrumentSize;
+        // Headers of size 0 do not move on: the counts alone (up to 65,535
+        // instruments of 65,535 samples) must not set the time this takes,
+        // so repeated reads of one field are multiplied out and the walk
+        // stops at the first header past the end.
         std::uint64_t sampleBytes = 0;
-        for (std::uint32_t s = 0; s < samples; ++s) {
-            sampleBytes += in.Read(at + static_cast<std::uint64_t>(s) * sampleHeaderSize, 4);
+        if (samples > 0 && sampleHeaderSize == 0) {
+            sampleBytes = static_cast<std::uint64_t>(samples) * in.Read(at, 4);
+        }
+        for (std::uint32_t s = 0; s < samples && sampleHeaderSize > 0; ++s) {
+            const std::uint64_t header = at + static_cast<std::uint64_t>(s) * sampleHeaderSize;
+            sampleBytes += in.Read(header, 4);
+            if (!in.Within(header)) return false;
         }
         at += static_cast<std::uint64_t>(samples) * sampleHeaderSize + sampleBytes;
         if (!in.Within(at)) return false;

@@ -1,0 +1,57 @@
+// Inputs the load-and-render fuzzer found, each cut down to what shows the
+// fault, run through the fuzzer's own check (music_load_check.h).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "music_load_check.h"
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = value & 0xFF;
+    bytes[at + 1] = value >> 8;
+}
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = (value >> (8 * i)) & 0xFF;
+}
+
+// An XM 1.04 header (276 bytes from offset 60) announcing the given counts,
+// followed by `tail` zero bytes where patterns and instruments would be.
+std::vector<std::uint8_t> XmHeader(std::uint16_t patterns, std::uint16_t instruments,
+                                   std::size_t tail) {
+    std::vector<std::uint8_t> bytes(60 + 276 + tail, 0);
+    std::memcpy(bytes.data(), "Extended Module: ", 17);
+    bytes[37] = 0x1A;
+    Put16(bytes, 58, 0x0104);
+    Put32(bytes, 60, 276);
+    Put16(bytes, 64, 1);  // song length
+    Put16(bytes, 68, 4);  // channels
+    Put16(bytes, 70, patterns);
+    Put16(bytes, 72, instruments);
+    Put16(bytes, 76, 6);
+    Put16(bytes, 78, 125);
+    return bytes;
+}
+
+// Headers whose size field is 0 do not move the walk of the layout check on,
+// so the announced counts alone set the work: 65,535 instruments of 65,535
+// samples each took 4 billion reads (tens of seconds) for a 370-byte input.
+TEST(MusicFuzzRegressionTest, ZeroSizedHeadersDoNotStallTheLoad) {
+    auto bytes = XmHeader(0, 0xFFFF, 33);
+    const std::size_t instrument = 60 + 276;
+    Put32(bytes, instrument, 0);            // instrument header size
+    Put16(bytes, instrument + 27, 0xFFFF);  // samples
+    Put32(bytes, instrument + 29, 0);       // sample header size
+
+    const auto start = std::chrono::steady_clock::now();
+    LoadAndRenderChecked(bytes.data(), bytes.size());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+}  // namespace
