@@ -1,8 +1,9 @@
 // ---------------------------------------------------------------------------
 // XM size checks
 // STANDS IN FOR: the original audio library's refusal of damaged modules.
-// LIMITATIONS: looks only at the sizes the headers announce, for version
-//   1.04 files (the FastTracker 2 format); libxmp judges everything else.
+// LIMITATIONS: looks only at the sizes the headers announce, and knows the
+//   layout of version 1.04 (the FastTracker 2 format) alone: XM data of any
+//   other version is refused. libxmp judges everything else.
 // DEPENDENCIES: none.
 // ---------------------------------------------------------------------------
 #include "platform/music_xm_layout.h"
@@ -47,7 +48,10 @@ bool LooksLikeXm(const std::uint8_t* data, std::size_t length) {
 
 bool XmLayoutFits(const std::uint8_t* data, std::size_t length) {
     Cursor in(data, length);
-    if (in.Read(VersionOffset, 2) != Version104) return in.Within(0);
+    // Older layouts (FastTracker 2's betas wrote 1.02 and 1.03) are not
+    // walked here, and libxmp 4.5 replays a 1.02 pattern that runs past the
+    // end of the data by reading outside its buffers: they are refused.
+    if (in.Read(VersionOffset, 2) != Version104) return false;
     const std::uint32_t headerSize = in.Read(HeaderSizeOffset, 4);
     const std::uint32_t patterns = in.Read(HeaderSizeOffset + 10, 2);
     const std::uint32_t instruments = in.Read(HeaderSizeOffset + 12, 2);

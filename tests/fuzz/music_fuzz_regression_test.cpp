@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "music_load_check.h"
@@ -52,6 +55,24 @@ TEST(MusicFuzzRegressionTest, ZeroSizedHeadersDoNotStallTheLoad) {
     LoadAndRenderChecked(bytes.data(), bytes.size());
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+std::vector<std::uint8_t> Case(const std::string& name) {
+    std::ifstream in(std::string(TESSEL_SOURCE_DIR) + "/tests/fuzz/cases/" + name,
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// 218 bytes of XM of version 0 (the 1.02 layout to libxmp) whose one pattern
+// runs past the end: libxmp 4.5 loaded it and its first tick read outside
+// the module's buffers (SEGV). Only 1.04, whose layout is checked, loads.
+TEST(MusicFuzzRegressionTest, OlderXmLayoutsAreRefusedBeforeTheReplayerSeesThem) {
+    auto bytes = Case("xm102_pattern_past_end.xm");
+    ASSERT_EQ(bytes.size(), 218u);
+    for (std::uint16_t version : {0x0000, 0x0102, 0x0103}) {
+        Put16(bytes, 58, version);
+        EXPECT_FALSE(LoadAndRenderChecked(bytes.data(), bytes.size())) << "version " << version;
+    }
 }
 
 }  // namespace
