@@ -75,4 +75,15 @@ TEST(MusicFuzzRegressionTest, OlderXmLayoutsAreRefusedBeforeTheReplayerSeesThem)
     }
 }
 
+// 344 bytes of XM 1.04 with no channels, patterns or instruments: libxmp
+// mixes no frames for any of its ticks, and Render asked for tick after tick
+// without end (on the live player's audio thread, with the device lock held).
+// Such a tick now ends the song: 2 s of silence. A hang shows as the test's
+// timeout.
+TEST(MusicFuzzRegressionTest, ModuleWithoutChannelsRendersSilenceAndReturns) {
+    const auto bytes = Case("xm_no_channels.xm");
+    ASSERT_EQ(bytes.size(), 344u);
+    EXPECT_TRUE(LoadAndRenderChecked(bytes.data(), bytes.size()));
+}
+
 }  // namespace
