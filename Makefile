@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan fuzz bench capture format clean
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench capture format clean
 
 all: build
 
@@ -24,6 +24,11 @@ test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
 
 # Ten minutes of the music load-and-render fuzzer; FUZZ_SECONDS to change.
 FUZZ_SECONDS ?= 600
@@ -45,4 +50,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-tsan build-fuzz
+	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz
