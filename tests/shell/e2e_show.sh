@@ -200,7 +200,10 @@ check_scene() {
   echo "e2e: ${second} s shows the $name"
 }
 
-# Esc must end the run with exit code 0 within a second.
+# Esc must end the run with exit code 0 within a second. A sanitizer build
+# may allow more (TESSEL_E2E_ESC_LIMIT_MS): LeakSanitizer's check at exit
+# alone scans the whole heap.
+esc_limit_ms=${TESSEL_E2E_ESC_LIMIT_MS:-1000}
 quit_with_escape() {
   local window=$1 label=$2 pressed rc took
   press "$window" Escape
@@ -210,7 +213,7 @@ quit_with_escape() {
   took=$(ms_since "$pressed")
   echo "e2e: ${label}Esc to exit took $(seconds "$took")s, exit code $rc"
   [ "$rc" = 0 ] || fail "exit code $rc"
-  [ "$took" -lt 1000 ] || fail "took $(seconds "$took")s to end after Esc"
+  [ "$took" -lt "$esc_limit_ms" ] || fail "took $(seconds "$took")s to end after Esc"
 }
 
 wait_for_exit() {
