@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan bench capture fresh-check soak format clean windows
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench capture fresh-check soak format clean windows
 
 all: build
 
@@ -31,6 +31,18 @@ windows: deps
 		-DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-windows -j $(JOBS)
 
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+# Ten minutes of the music load-and-render fuzzer; FUZZ_SECONDS to change.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash tests/fuzz/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 run: build
 	@bash scripts/run-show $(BUILD_DIR)
 
@@ -53,4 +65,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-tsan build-windows
+	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz build-windows

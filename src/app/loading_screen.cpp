@@ -173,8 +173,10 @@ void EndPixelDrawing() {
 void CreateLoadingScreenBrushesAndFonts() {
     blackBrush = Brush{0, 0, 0};
     whiteBrush = Brush{255, 255, 255};
-    smallFont = CreateGlyphFace("system", 36, false, false);
-    largeFont = CreateGlyphFace("system", 70, false, false);
+    // Made once and kept for the process: a second window set-up (the tests
+    // make many) reuses them instead of dropping the first ones.
+    if (!smallFont) smallFont = CreateGlyphFace("system", 36, false, false);
+    if (!largeFont) largeFont = CreateGlyphFace("system", 70, false, false);
 }
 
 int LoadingBarRight(int value, int screenWidth) {

@@ -51,7 +51,8 @@ public:
     static constexpr int DefaultSampleRate = 44100;
 
     // Null when the data is not a module libxmp plays, or an XM module whose
-    // patterns or samples run past the end of the data.
+    // patterns or samples run past the end of the data or whose version is
+    // not FastTracker 2's 1.04.
     static std::unique_ptr<ModuleRenderer> Load(const void* data, std::size_t length,
                                                 int sampleRate = DefaultSampleRate);
     ~ModuleRenderer();

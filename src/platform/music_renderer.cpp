@@ -219,7 +219,11 @@ bool ModuleRenderer::NextTick(NoteListener* listener) {
         static_cast<std::size_t>(info.buffer_size) / (StereoChannels * sizeof(std::int16_t));
     tickOffset = 0;
     ++ticksPlayed;
-    return true;
+    // A tick always lasts a few milliseconds; libxmp mixes none for a module
+    // without channels, tick after tick. Render would ask for the next one
+    // forever (on the live player's audio thread, holding the device lock),
+    // so such a tick ends the song like its end would.
+    return tickFrames > 0;
 }
 
 void ModuleRenderer::CopyTick(std::int16_t* pcm, std::size_t frames) {

@@ -1,8 +1,9 @@
 // ---------------------------------------------------------------------------
 // XM size checks
 // STANDS IN FOR: the original audio library's refusal of damaged modules.
-// LIMITATIONS: looks only at the sizes the headers announce, for version
-//   1.04 files (the FastTracker 2 format); libxmp judges everything else.
+// LIMITATIONS: looks only at the sizes the headers announce, and knows the
+//   layout of version 1.04 (the FastTracker 2 format) alone: XM data of any
+//   other version is refused. libxmp judges everything else.
 // DEPENDENCIES: none.
 // ---------------------------------------------------------------------------
 #include "platform/music_xm_layout.h"
@@ -47,7 +48,10 @@ bool LooksLikeXm(const std::uint8_t* data, std::size_t length) {
 
 bool XmLayoutFits(const std::uint8_t* data, std::size_t length) {
     Cursor in(data, length);
-    if (in.Read(VersionOffset, 2) != Version104) return in.Within(0);
+    // Older layouts (FastTracker 2's betas wrote 1.02 and 1.03) are not
+    // walked here, and libxmp 4.5 replays a 1.02 pattern that runs past the
+    // end of the data by reading outside its buffers: they are refused.
+    if (in.Read(VersionOffset, 2) != Version104) return false;
     const std::uint32_t headerSize = in.Read(HeaderSizeOffset, 4);
     const std::uint32_t patterns = in.Read(HeaderSizeOffset + 10, 2);
     const std::uint32_t instruments = in.Read(HeaderSizeOffset + 12, 2);
@@ -65,9 +69,18 @@ bool XmLayoutFits(const std::uint8_t* data, std::size_t length) {
         const std::uint32_t samples = in.Read(at + 27, 2);
         const std::uint32_t sampleHeaderSize = samples > 0 ? in.Read(at + 29, 4) : 0;
         at += instrumentSize;
+        // Headers of size 0 do not move on: the counts alone (up to 65,535
+        // instruments of 65,535 samples) must not set the time this takes,
+        // so repeated reads of one field are multiplied out and the walk
+        // stops at the first header past the end.
         std::uint64_t sampleBytes = 0;
-        for (std::uint32_t s = 0; s < samples; ++s) {
-            sampleBytes += in.Read(at + static_cast<std::uint64_t>(s) * sampleHeaderSize, 4);
+        if (samples > 0 && sampleHeaderSize == 0) {
+            sampleBytes = static_cast<std::uint64_t>(samples) * in.Read(at, 4);
+        }
+        for (std::uint32_t s = 0; s < samples && sampleHeaderSize > 0; ++s) {
+            const std::uint64_t header = at + static_cast<std::uint64_t>(s) * sampleHeaderSize;
+            sampleBytes += in.Read(header, 4);
+            if (!in.Within(header)) return false;
         }
         at += static_cast<std::uint64_t>(samples) * sampleHeaderSize + sampleBytes;
         if (!in.Within(at)) return false;

@@ -10,6 +10,5 @@
 bool LooksLikeXm(const std::uint8_t* data, std::size_t length);
 
 // True when every pattern, instrument and sample the XM header announces lies
-// within the first `length` bytes. Layouts of versions other than 1.04 are
-// not checked and count as fitting.
+// within the first `length` bytes. Versions other than 1.04 never fit.
 bool XmLayoutFits(const std::uint8_t* data, std::size_t length);

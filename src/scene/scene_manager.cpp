@@ -6,8 +6,8 @@ SceneManager::SceneManager()
 SceneManager::~SceneManager() { scenes.clear(); }
 
 SceneManager* SceneManager::GetInstance() {
-    if (!instance) new SceneManager();  // the constructor records itself
-    return instance;
+    if (!Instance()) new SceneManager();  // the constructor records itself
+    return Instance();
 }
 
 void SceneManager::Register(const std::string& name, Scene* scene) {

@@ -18,7 +18,9 @@ constexpr int kRate = 44100;
 struct Playback {
     std::vector<std::int16_t> samples;  // interleaved stereo
     std::vector<double> patternStart;   // seconds, by order position
-    xmp_module_info info{};
+    // The module's header fields, copied: libxmp's own copy goes with the
+    // module when it is released.
+    xmp_module header{};
     int loadResult = -1;
 };
 
@@ -34,14 +36,16 @@ const Playback& Played() {
             xmp_free_context(context);
             return p;
         }
-        xmp_get_module_info(context, &p.info);
+        xmp_module_info info{};
+        xmp_get_module_info(context, &info);
+        p.header = *info.mod;
         xmp_start_player(context, kRate, 0);
-        p.patternStart.assign(p.info.mod->len, -1.0);
+        p.patternStart.assign(p.header.len, -1.0);
         while (p.samples.size() < static_cast<std::size_t>(140 * kRate * 2)) {
             if (xmp_play_frame(context) != 0) break;
             xmp_frame_info frame;
             xmp_get_frame_info(context, &frame);
-            if (frame.loop_count == 0 && frame.pos >= 0 && frame.pos < p.info.mod->len &&
+            if (frame.loop_count == 0 && frame.pos >= 0 && frame.pos < p.header.len &&
                 p.patternStart[frame.pos] < 0) {
                 p.patternStart[frame.pos] = static_cast<double>(p.samples.size() / 2) / kRate;
             }
@@ -59,13 +63,13 @@ const Playback& Played() {
 TEST(SoundtrackMix, LibxmpLoadsTheEmbeddedModuleFromMemory) {
     const Playback& p = Played();
     ASSERT_EQ(p.loadResult, 0);
-    EXPECT_EQ(p.info.mod->len, 30);
-    EXPECT_EQ(p.info.mod->pat, 30 + 1);  // libxmp appends an empty pattern of its own
-    EXPECT_EQ(p.info.mod->ins, 13);
-    EXPECT_EQ(p.info.mod->smp, 13);
-    EXPECT_EQ(p.info.mod->chn, 4);
-    EXPECT_EQ(p.info.mod->spd, 6);
-    EXPECT_EQ(p.info.mod->bpm, 125);
+    EXPECT_EQ(p.header.len, 30);
+    EXPECT_EQ(p.header.pat, 30 + 1);  // libxmp appends an empty pattern of its own
+    EXPECT_EQ(p.header.ins, 13);
+    EXPECT_EQ(p.header.smp, 13);
+    EXPECT_EQ(p.header.chn, 4);
+    EXPECT_EQ(p.header.spd, 6);
+    EXPECT_EQ(p.header.bpm, 125);
 }
 
 // Pattern k >= 1 starts at 0.48 + 7.68 (k - 1) s, which the scene cues assume.

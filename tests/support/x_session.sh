@@ -65,9 +65,11 @@ wait_for_exit() {
 }
 
 # expect_exit_within TRIGGER LIMIT_MS LABEL: the program ends with exit code
-# 0 within LIMIT_MS of TRIGGER (a time from now()).
+# 0 within LIMIT_MS of TRIGGER (a time from now()). A sanitizer build may add
+# TESSEL_E2E_EXIT_SLACK_MS to every limit: LeakSanitizer's check at exit alone
+# scans the whole heap.
 expect_exit_within() {
-  local trigger=$1 limit=$2 label=$3 rc took
+  local trigger=$1 limit=$(($2 + ${TESSEL_E2E_EXIT_SLACK_MS:-0})) label=$3 rc took
   wait_for_exit $((limit / 1000 + 5))
   rc=$?
   took=$(ms_since "$trigger")
