@@ -18,3 +18,10 @@ void CloseHeadlessGl();
 std::vector<std::uint8_t> ReadHeadlessFrame();
 
 int HeadlessDepthBits();
+
+// Another framebuffer like the context's own (same size, RGBA8 colour, the
+// same depth format), left bound, for drawing frames side by side; 0 when
+// no context is open or it cannot be made. DeleteHeadlessFramebuffer
+// releases it with its buffers; closing the context releases them all.
+unsigned AddHeadlessFramebuffer();
+void DeleteHeadlessFramebuffer(unsigned framebuffer);

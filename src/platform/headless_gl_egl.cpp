@@ -18,22 +18,31 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gl_proc.h"
 #include "platform/headless_gl.h"
 
 namespace {
 
-struct HeadlessPlatform {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
+struct Framebuffer {
     GLuint framebuffer = 0;
     GLuint colorBuffer = 0;
     GLuint depthBuffer = 0;
+};
+
+struct HeadlessPlatform {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    Framebuffer own;                 // the one the context draws into
+    std::vector<Framebuffer> added;  // AddHeadlessFramebuffer's
     int width = 0;
     int height = 0;
+    GLenum depthFormat = 0;
     int depthBits = 0;
 } platform;
 
@@ -78,15 +87,38 @@ bool Fail(std::string* error, const char* reason) {
     return false;
 }
 
-bool AttachDepth(const FramebufferFunctions& fb, GLenum format, int bits) {
-    fb.bindRenderbuffer(GL_RENDERBUFFER, platform.depthBuffer);
-    fb.renderbufferStorage(GL_RENDERBUFFER, format, platform.width, platform.height);
+void DeleteFramebuffer(const FramebufferFunctions& fb, const Framebuffer& made) {
+    fb.deleteRenderbuffers(1, &made.colorBuffer);
+    fb.deleteRenderbuffers(1, &made.depthBuffer);
+    fb.deleteFramebuffers(1, &made.framebuffer);
+}
+
+// A complete width x height framebuffer with RGBA8 colour and the given depth
+// format, left bound; false (and nothing left behind) where the driver
+// cannot make it.
+bool MakeFramebuffer(const FramebufferFunctions& fb, GLenum depthFormat, Framebuffer* made) {
+    *made = Framebuffer{};
+    fb.genFramebuffers(1, &made->framebuffer);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, made->framebuffer);
+    fb.genRenderbuffers(1, &made->colorBuffer);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, made->colorBuffer);
+    fb.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, platform.width, platform.height);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                               made->colorBuffer);
+    fb.genRenderbuffers(1, &made->depthBuffer);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, made->depthBuffer);
+    fb.renderbufferStorage(GL_RENDERBUFFER, depthFormat, platform.width, platform.height);
     fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                               platform.depthBuffer);
-    if (glGetError() != GL_NO_ERROR) return false;
-    if (fb.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    platform.depthBits = bits;
-    return true;
+                               made->depthBuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (glGetError() == GL_NO_ERROR &&
+        fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        return true;
+    }
+    DeleteFramebuffer(fb, *made);
+    *made = Framebuffer{};
+    return false;
 }
 
 bool HasClientExtension(const char* name) {
@@ -171,20 +203,18 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
 
     platform.width = width;
     platform.height = height;
+    // A 32-bit depth buffer where the driver has one; 24 bits are plenty for
+    // the show's 1..1000 depth range.
     const FramebufferFunctions fb = LoadFramebufferFunctions();
-    fb.genFramebuffers(1, &platform.framebuffer);
-    fb.bindFramebuffer(GL_FRAMEBUFFER, platform.framebuffer);
-    fb.genRenderbuffers(1, &platform.colorBuffer);
-    fb.bindRenderbuffer(GL_RENDERBUFFER, platform.colorBuffer);
-    fb.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                               platform.colorBuffer);
-    fb.genRenderbuffers(1, &platform.depthBuffer);
-    if (!AttachDepth(fb, GL_DEPTH_COMPONENT32, 32) && !AttachDepth(fb, GL_DEPTH_COMPONENT24, 24)) {
-        return Fail(error, "no complete framebuffer with a depth buffer");
+    for (const auto& [format, bits] : {std::pair{GLenum{GL_DEPTH_COMPONENT32}, 32},
+                                      std::pair{GLenum{GL_DEPTH_COMPONENT24}, 24}}) {
+        if (MakeFramebuffer(fb, format, &platform.own)) {
+            platform.depthFormat = format;
+            platform.depthBits = bits;
+            break;
+        }
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (!platform.depthBits) return Fail(error, "no complete framebuffer with a depth buffer");
     SetGlProcLoader(EglLookup);
     return true;
 }
@@ -218,4 +248,22 @@ std::vector<std::uint8_t> ReadHeadlessFrame() {
 
 int HeadlessDepthBits() {
     return platform.depthBits;
+}
+
+unsigned AddHeadlessFramebuffer() {
+    if (platform.context == EGL_NO_CONTEXT) return 0;
+    Framebuffer made;
+    if (!MakeFramebuffer(LoadFramebufferFunctions(), platform.depthFormat, &made)) return 0;
+    platform.added.push_back(made);
+    return made.framebuffer;
+}
+
+void DeleteHeadlessFramebuffer(unsigned framebuffer) {
+    auto& added = platform.added;
+    const auto found = std::find_if(added.begin(), added.end(), [&](const Framebuffer& made) {
+        return made.framebuffer == framebuffer;
+    });
+    if (found == added.end()) return;
+    DeleteFramebuffer(LoadFramebufferFunctions(), *found);
+    added.erase(found);
 }

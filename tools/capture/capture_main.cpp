@@ -222,7 +222,7 @@ int RunCapture(const CaptureOptions& options) {
     FrameRing ring;
     bool handedOn = true;
     if (!ring.Open(
-            width, height, HeadlessDepthBits(), RingSlots,
+            width, height, RingSlots,
             [&](std::int64_t k, std::vector<std::uint8_t>& pixels) {
                 handedOn = queue.Push(k, pixels) && handedOn;
             },

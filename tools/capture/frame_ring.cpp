@@ -7,19 +7,12 @@
 #include <cstring>
 
 #include "platform/gl_proc.h"
+#include "platform/headless_gl.h"
 
 namespace {
 
 struct RingGl {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
     PFNGLGENBUFFERSPROC genBuffers;
     PFNGLBINDBUFFERPROC bindBuffer;
     PFNGLDELETEBUFFERSPROC deleteBuffers;
@@ -38,15 +31,7 @@ bool Load(T* function, const char* name) {
 }
 
 bool LoadRingGl() {
-    return Load(&gl.genFramebuffers, "glGenFramebuffers") &&
-           Load(&gl.bindFramebuffer, "glBindFramebuffer") &&
-           Load(&gl.deleteFramebuffers, "glDeleteFramebuffers") &&
-           Load(&gl.genRenderbuffers, "glGenRenderbuffers") &&
-           Load(&gl.bindRenderbuffer, "glBindRenderbuffer") &&
-           Load(&gl.deleteRenderbuffers, "glDeleteRenderbuffers") &&
-           Load(&gl.renderbufferStorage, "glRenderbufferStorage") &&
-           Load(&gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-           Load(&gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+    return Load(&gl.bindFramebuffer, "glBindFramebuffer") &&
            Load(&gl.genBuffers, "glGenBuffers") && Load(&gl.bindBuffer, "glBindBuffer") &&
            Load(&gl.deleteBuffers, "glDeleteBuffers") && Load(&gl.bufferData, "glBufferData") &&
            Load(&gl.mapBufferRange, "glMapBufferRange") && Load(&gl.unmapBuffer, "glUnmapBuffer") &&
@@ -66,13 +51,11 @@ FrameRing::~FrameRing() {
     for (Slot& slot : slots) {
         if (slot.fence) gl.deleteSync(static_cast<GLsync>(slot.fence));
         gl.deleteBuffers(1, &slot.pbo);
-        gl.deleteFramebuffers(1, &slot.fbo);
-        gl.deleteRenderbuffers(1, &slot.color);
-        gl.deleteRenderbuffers(1, &slot.depth);
+        DeleteHeadlessFramebuffer(slot.fbo);
     }
 }
 
-bool FrameRing::Open(int w, int h, int depthBits, int count, Sink frameSink, std::string* error) {
+bool FrameRing::Open(int w, int h, int count, Sink frameSink, std::string* error) {
     if (!LoadRingGl()) {
         *error = "this OpenGL has no buffer objects or fences";
         return false;
@@ -81,26 +64,12 @@ bool FrameRing::Open(int w, int h, int depthBits, int count, Sink frameSink, std
     height = h;
     sink = std::move(frameSink);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(w) * h * 4;
-    // The same depth format as the context's own framebuffer, so the
-    // pictures are exactly those drawn there.
-    const GLenum depthFormat = depthBits == 32 ? GL_DEPTH_COMPONENT32 : GL_DEPTH_COMPONENT24;
     slots.resize(count);
     for (Slot& slot : slots) {
-        gl.genFramebuffers(1, &slot.fbo);
-        gl.bindFramebuffer(GL_FRAMEBUFFER, slot.fbo);
-        gl.genRenderbuffers(1, &slot.color);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, slot.color);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                   slot.color);
-        gl.genRenderbuffers(1, &slot.depth);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, slot.depth);
-        gl.renderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                   slot.depth);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Like the context's own framebuffer, depth format included, so the
+        // pictures are exactly those drawn there.
+        slot.fbo = AddHeadlessFramebuffer();
+        if (!slot.fbo) {
             *error = "cannot make the capture's framebuffers";
             return false;
         }

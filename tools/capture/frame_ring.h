@@ -35,8 +35,8 @@ public:
     FrameRing& operator=(const FrameRing&) = delete;
     ~FrameRing();
 
-    // Needs the headless context current; depthBits as its own framebuffer's.
-    bool Open(int width, int height, int depthBits, int slots, Sink sink, std::string* error);
+    // Needs the headless context current, of width x height.
+    bool Open(int width, int height, int slots, Sink sink, std::string* error);
 
     // Before the draw of a kept frame: binds a free slot's framebuffer,
     // handing on finished frames first (and waiting if none is free).
@@ -53,7 +53,7 @@ public:
 
 private:
     struct Slot {
-        unsigned fbo = 0, color = 0, depth = 0, pbo = 0;
+        unsigned fbo = 0, pbo = 0;
         void* fence = nullptr;
         std::int64_t frame = -1;
     };
