@@ -207,7 +207,7 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
     // the show's 1..1000 depth range.
     const FramebufferFunctions fb = LoadFramebufferFunctions();
     for (const auto& [format, bits] : {std::pair{GLenum{GL_DEPTH_COMPONENT32}, 32},
-                                      std::pair{GLenum{GL_DEPTH_COMPONENT24}, 24}}) {
+                                       std::pair{GLenum{GL_DEPTH_COMPONENT24}, 24}}) {
         if (MakeFramebuffer(fb, format, &platform.own)) {
             platform.depthFormat = format;
             platform.depthBits = bits;

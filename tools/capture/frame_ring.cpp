@@ -31,12 +31,11 @@ bool Load(T* function, const char* name) {
 }
 
 bool LoadRingGl() {
-    return Load(&gl.bindFramebuffer, "glBindFramebuffer") &&
-           Load(&gl.genBuffers, "glGenBuffers") && Load(&gl.bindBuffer, "glBindBuffer") &&
-           Load(&gl.deleteBuffers, "glDeleteBuffers") && Load(&gl.bufferData, "glBufferData") &&
-           Load(&gl.mapBufferRange, "glMapBufferRange") && Load(&gl.unmapBuffer, "glUnmapBuffer") &&
-           Load(&gl.fenceSync, "glFenceSync") && Load(&gl.clientWaitSync, "glClientWaitSync") &&
-           Load(&gl.deleteSync, "glDeleteSync");
+    return Load(&gl.bindFramebuffer, "glBindFramebuffer") && Load(&gl.genBuffers, "glGenBuffers") &&
+           Load(&gl.bindBuffer, "glBindBuffer") && Load(&gl.deleteBuffers, "glDeleteBuffers") &&
+           Load(&gl.bufferData, "glBufferData") && Load(&gl.mapBufferRange, "glMapBufferRange") &&
+           Load(&gl.unmapBuffer, "glUnmapBuffer") && Load(&gl.fenceSync, "glFenceSync") &&
+           Load(&gl.clientWaitSync, "glClientWaitSync") && Load(&gl.deleteSync, "glDeleteSync");
 }
 
 using Clock = std::chrono::steady_clock;
