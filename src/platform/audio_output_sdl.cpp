@@ -82,13 +82,21 @@ AudioOutput* OpenAudioOutput(int rate, AudioFill fill, void* context) {
     return output;
 }
 
-void StartAudioOutput(AudioOutput* output) { SDL_PauseAudioDevice(output->device, 0); }
+void StartAudioOutput(AudioOutput* output) {
+    SDL_PauseAudioDevice(output->device, 0);
+}
 
-void PauseAudioOutput(AudioOutput* output) { SDL_PauseAudioDevice(output->device, 1); }
+void PauseAudioOutput(AudioOutput* output) {
+    SDL_PauseAudioDevice(output->device, 1);
+}
 
-void LockAudioOutput(AudioOutput* output) { SDL_LockAudioDevice(output->device); }
+void LockAudioOutput(AudioOutput* output) {
+    SDL_LockAudioDevice(output->device);
+}
 
-void UnlockAudioOutput(AudioOutput* output) { SDL_UnlockAudioDevice(output->device); }
+void UnlockAudioOutput(AudioOutput* output) {
+    SDL_UnlockAudioDevice(output->device);
+}
 
 void CloseAudioOutput(AudioOutput* output) {
     // Closing the device waits for the audio thread to finish.

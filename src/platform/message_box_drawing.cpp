@@ -96,8 +96,8 @@ std::unique_ptr<DrawnMessageBox> DrawnMessageBox::Make(
     buttonsWidth += ButtonGap * (static_cast<int>(buttonLabels.size()) - 1);
 
     const int contentHeight = std::max(IconSize, textHeight);
-    box->width = std::max({MinWidth, Margin + IconSize + IconGap + textWidth + Margin,
-                           buttonsWidth + 2 * Margin});
+    box->width = std::max(
+        {MinWidth, Margin + IconSize + IconGap + textWidth + Margin, buttonsWidth + 2 * Margin});
     box->bandTop = 2 * Margin + contentHeight;
     box->height = box->bandTop + BandHeight;
     box->iconRect = {Margin, Margin + (contentHeight - IconSize) / 2, IconSize, IconSize};
@@ -160,7 +160,8 @@ void DrawnMessageBox::DrawText(GlyphFace* glyphs, const std::string& text, int x
         for (int column = 0; column < canvasWidth; ++column) {
             const int boxColumn = x - spill + column;
             if (boxColumn < 0 || boxColumn >= width) continue;
-            const unsigned coverage = canvas[(static_cast<std::size_t>(row) * canvasWidth + column) * 4];
+            const unsigned coverage =
+                canvas[(static_cast<std::size_t>(row) * canvasWidth + column) * 4];
             if (coverage == 0) continue;
             std::uint32_t& pixel = pixels[static_cast<std::size_t>(boxRow) * width + boxColumn];
             pixel = Mix(pixel, ink, coverage);
@@ -180,7 +181,8 @@ void DrawnMessageBox::Paint(int focused, int pressed, std::uint32_t* pixels) con
         for (int column = 0; column < IconSize; ++column) {
             const float dx = static_cast<float>(column) + 0.5f - radius;
             const float dy = static_cast<float>(row) + 0.5f - radius;
-            const float inside = std::clamp(radius + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const float inside =
+                std::clamp(radius + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             if (inside <= 0.0f) continue;
             std::uint32_t& pixel =
                 pixels[static_cast<std::size_t>(iconRect.y + row) * width + iconRect.x + column];
@@ -192,8 +194,8 @@ void DrawnMessageBox::Paint(int focused, int pressed, std::uint32_t* pixels) con
              iconRect.y + (IconSize - IconGlyphCellHeight) / 2, IconInkColour, pixels);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        DrawText(textFace, lines[i], textRect.x,
-                 textRect.y + static_cast<int>(i) * TextCellHeight, TextColour, pixels);
+        DrawText(textFace, lines[i], textRect.x, textRect.y + static_cast<int>(i) * TextCellHeight,
+                 TextColour, pixels);
     }
 
     for (int i = 0; i < ButtonCount(); ++i) {

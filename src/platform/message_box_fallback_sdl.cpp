@@ -76,9 +76,9 @@ struct BoxWindow {
     void Present() {
         drawn.Paint(focused, pressed, pixels.data());
         SDL_Surface* target = SDL_GetWindowSurface(window);
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            pixels.data(), drawn.Width(), drawn.Height(), 32, drawn.Width() * 4,
-            SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* source =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), drawn.Width(), drawn.Height(), 32,
+                                               drawn.Width() * 4, SDL_PIXELFORMAT_RGB888);
         if (target && source) {
             SDL_BlitSurface(source, nullptr, target, nullptr);
             SDL_UpdateWindowSurface(window);
@@ -135,7 +135,8 @@ struct BoxWindow {
         if (key.sym >= 'a' && key.sym <= 'z') {
             for (int i = 0; i < drawn.ButtonCount(); ++i) {
                 const std::string& label = drawn.ButtonLabel(i);
-                if (!label.empty() && std::tolower(static_cast<unsigned char>(label[0])) == key.sym) {
+                if (!label.empty() &&
+                    std::tolower(static_cast<unsigned char>(label[0])) == key.sym) {
                     Choose(i);
                     return;
                 }
@@ -227,18 +228,19 @@ int ShowFallbackMessageBox(const SDL_MessageBoxData* data, int* buttonId) {
     std::vector<std::string> labels;
     for (int i = 0; i < data->numbuttons; ++i) labels.emplace_back(data->buttons[i].text);
     const bool warning = (data->flags & (SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_ERROR)) != 0;
-    const auto drawn =
-        DrawnMessageBox::Make(data->message, warning ? BoxIcon::Warning : BoxIcon::Question, labels);
+    const auto drawn = DrawnMessageBox::Make(
+        data->message, warning ? BoxIcon::Warning : BoxIcon::Question, labels);
     if (!drawn) return -1;
 
     SoftwareFramebufferHint software;
-    SDL_Window* window =
-        SDL_CreateWindow(data->title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, drawn->Width(),
-                         drawn->Height(), SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_Window* window = SDL_CreateWindow(data->title, SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, drawn->Width(), drawn->Height(),
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
     if (!window) return -1;
 
-    BoxWindow box{*data, *drawn, window,
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(drawn->Width()) * drawn->Height())};
+    BoxWindow box{
+        *data, *drawn, window,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(drawn->Width()) * drawn->Height())};
     const int byReturn = box.ButtonWithFlag(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
     box.focused = byReturn >= 0 ? byReturn : 0;
 

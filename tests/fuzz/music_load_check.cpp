@@ -6,6 +6,8 @@
 // volume of 0..64, and note starts arrive in song order, in the render call
 // whose frames hold them.
 
+#include "music_load_check.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,6 @@
 
 #include "platform/music_offline.h"
 #include "platform/music_output.h"
-#include "music_load_check.h"
 
 namespace {
 

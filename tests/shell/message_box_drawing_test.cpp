@@ -28,7 +28,8 @@ struct Picture {
         for (int y = r.y; y < r.y + r.height; ++y) {
             for (int x = r.x; x < r.x + r.width; ++x) {
                 const std::uint32_t p = At(x, y);
-                if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++ink;
+                if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60)
+                    ++ink;
             }
         }
         return ink;
@@ -37,17 +38,18 @@ struct Picture {
     void Save(const std::string& name) const {
         std::vector<std::uint8_t> rgba;
         for (const std::uint32_t p : pixels) {
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16),
-                                     static_cast<std::uint8_t>(p >> 8),
-                                     static_cast<std::uint8_t>(p), 255});
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                         static_cast<std::uint8_t>(p), 255});
         }
         WritePng(std::string(TESSEL_TEST_OUTPUT_DIR) + "/" + name, width, height, rgba);
     }
 };
 
 Picture Paint(const DrawnMessageBox& box, int focused, int pressed) {
-    Picture picture{box.Width(), box.Height(),
-                    std::vector<std::uint32_t>(static_cast<std::size_t>(box.Width()) * box.Height())};
+    Picture picture{
+        box.Width(), box.Height(),
+        std::vector<std::uint32_t>(static_cast<std::size_t>(box.Width()) * box.Height())};
     box.Paint(focused, pressed, picture.pixels.data());
     return picture;
 }
@@ -71,8 +73,8 @@ TEST(MessageBoxDrawingTest, QuestionShowsItsTextAndTwoLabelledButtonsInOrder) {
     const BoxRect text = box->TextRect();
     EXPECT_GT(text.width, 100);
     EXPECT_GT(picture.InkIn(text), 150);
-    EXPECT_EQ(picture.InkIn({text.x + text.width + 2, 0, box->Width() - text.x - text.width - 2,
-                             yes.y - 2}),
+    EXPECT_EQ(picture.InkIn(
+                  {text.x + text.width + 2, 0, box->Width() - text.x - text.width - 2, yes.y - 2}),
               0);
     EXPECT_EQ(picture.At(text.x + text.width + 4, text.y), Page);
     EXPECT_GT(picture.InkIn(yes), 20);
@@ -82,8 +84,8 @@ TEST(MessageBoxDrawingTest, QuestionShowsItsTextAndTwoLabelledButtonsInOrder) {
 
 TEST(MessageBoxDrawingTest, GrowsWithItsTextAndFindsButtonsUnderThePointer) {
     const auto small = DrawnMessageBox::Make("Run Fullscreen ?", BoxIcon::Question, {"Yes", "No"});
-    const auto wide = DrawnMessageBox::Make(
-        "OpenGL 3.0 not supported, update your drivers buddy!", BoxIcon::Warning, {"OK"});
+    const auto wide = DrawnMessageBox::Make("OpenGL 3.0 not supported, update your drivers buddy!",
+                                            BoxIcon::Warning, {"OK"});
     const auto tall = DrawnMessageBox::Make("one\ntwo\nthree", BoxIcon::Warning, {"OK"});
     ASSERT_TRUE(small && wide && tall);
     EXPECT_GT(wide->Width(), small->Width());
