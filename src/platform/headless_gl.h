@@ -25,3 +25,16 @@ int HeadlessDepthBits();
 // releases it with its buffers; closing the context releases them all.
 unsigned AddHeadlessFramebuffer();
 void DeleteHeadlessFramebuffer(unsigned framebuffer);
+
+// The colour renderbuffer of the context's own framebuffer or of an added
+// one; 0 for any other name.
+unsigned HeadlessColorBuffer(unsigned framebuffer);
+
+// A second context sharing the first one's objects (renderbuffers, fences),
+// so another thread can read frames back while this one draws the next.
+// Open it on the thread that opened the context; make it current on the
+// reading thread, and release it there before that thread ends. Closing the
+// context closes it too.
+bool OpenHeadlessReadContext(std::string* error);
+bool MakeHeadlessReadContextCurrent();
+void ReleaseHeadlessReadContext();

@@ -10,7 +10,8 @@
 //   Desktop OpenGL, compatibility profile, so the fixed-function matrix stack
 //   and client arrays work.
 // LIMITATIONS: one context per process, current on the thread that opened
-//   it; no buffer swap: the frame is read back with glReadPixels.
+//   it, and at most one more sharing its objects for a reading thread; no
+//   buffer swap: the frame is read back with glReadPixels.
 // DEPENDENCIES: libEGL and libGL (glvnd), Mesa's EGL and DRI drivers.
 // ---------------------------------------------------------------------------
 #include <EGL/egl.h>
@@ -37,9 +38,11 @@ struct Framebuffer {
 
 struct HeadlessPlatform {
     EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;
-    Framebuffer own;                 // the one the context draws into
-    std::vector<Framebuffer> added;  // AddHeadlessFramebuffer's
+    EGLContext readContext = EGL_NO_CONTEXT;  // shares the context's objects
+    Framebuffer own;                          // the one the context draws into
+    std::vector<Framebuffer> added;           // AddHeadlessFramebuffer's
     int width = 0;
     int height = 0;
     GLenum depthFormat = 0;
@@ -80,6 +83,9 @@ FramebufferFunctions LoadFramebufferFunctions() {
         Lookup<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers"),
     };
 }
+
+const EGLint ContextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                    EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
 
 bool Fail(std::string* error, const char* reason) {
     if (error) *error = reason;
@@ -192,10 +198,9 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
         configCount == 0) {
         config = static_cast<EGLConfig>(nullptr);  // EGL_NO_CONFIG_KHR
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    platform.config = config;
     platform.context =
-        eglCreateContext(platform.display, config, EGL_NO_CONTEXT, contextAttributes);
+        eglCreateContext(platform.display, config, EGL_NO_CONTEXT, ContextAttributes);
     if (platform.context == EGL_NO_CONTEXT) return Fail(error, "eglCreateContext failed");
     if (!eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, platform.context)) {
         return Fail(error, "eglMakeCurrent without a surface failed");
@@ -220,6 +225,9 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
 }
 
 void CloseHeadlessGl() {
+    if (platform.readContext != EGL_NO_CONTEXT) {
+        eglDestroyContext(platform.display, platform.readContext);
+    }
     if (platform.context != EGL_NO_CONTEXT) {
         eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(platform.display, platform.context);
@@ -266,4 +274,40 @@ void DeleteHeadlessFramebuffer(unsigned framebuffer) {
     if (found == added.end()) return;
     DeleteFramebuffer(LoadFramebufferFunctions(), *found);
     added.erase(found);
+}
+
+unsigned HeadlessColorBuffer(unsigned framebuffer) {
+    if (framebuffer != 0 && framebuffer == platform.own.framebuffer) {
+        return platform.own.colorBuffer;
+    }
+    for (const Framebuffer& made : platform.added) {
+        if (made.framebuffer == framebuffer) return made.colorBuffer;
+    }
+    return 0;
+}
+
+bool OpenHeadlessReadContext(std::string* error) {
+    if (platform.context == EGL_NO_CONTEXT) {
+        if (error) *error = "no context to share";
+        return false;
+    }
+    if (platform.readContext == EGL_NO_CONTEXT) {
+        platform.readContext = eglCreateContext(platform.display, platform.config, platform.context,
+                                                ContextAttributes);
+    }
+    if (platform.readContext == EGL_NO_CONTEXT) {
+        if (error) *error = "eglCreateContext for a shared reading context failed";
+        return false;
+    }
+    return true;
+}
+
+bool MakeHeadlessReadContextCurrent() {
+    return platform.readContext != EGL_NO_CONTEXT &&
+           eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, platform.readContext);
+}
+
+void ReleaseHeadlessReadContext() {
+    eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglReleaseThread();
 }

@@ -5,10 +5,11 @@
 // music is mixed in step with the frames and each instrument sync reaches the
 // scenes in the first frame step after its tick.
 //
-// Three stages run side by side: the frame thread steps the scenes and
-// submits the draw, the renderer's threads rasterise (a few frames in flight,
-// read back through buffer objects behind fences), and an encoder thread
-// hands the pictures to ffmpeg or the PNG writer. Frames nobody keeps are
+// Four stages run side by side: the frame thread steps the scenes and
+// submits the draw, the renderer's threads rasterise (a few frames in flight
+// behind fences), a read thread on a second context reads each finished
+// frame back, and an encoder thread hands the pictures to ffmpeg or the PNG
+// writer. Frames nobody keeps are
 // stepped without drawing, so any span of the show can be rendered on its
 // own: a segment, in its own process or on another machine.
 
@@ -220,11 +221,10 @@ int RunCapture(const CaptureOptions& options) {
             return true;
         });
     FrameRing ring;
-    bool handedOn = true;
     if (!ring.Open(
             width, height, RingSlots,
             [&](std::int64_t k, std::vector<std::uint8_t>& pixels) {
-                handedOn = queue.Push(k, pixels) && handedOn;
+                return queue.Push(k, pixels);
             },
             &error)) {
         return Fail(error);
@@ -246,7 +246,7 @@ int RunCapture(const CaptureOptions& options) {
     Clock::duration stepping{}, fastForward{};
     std::int64_t keptFrames = 0;
     const auto started = Clock::now();
-    for (std::int64_t k = 0; k < lastNeeded && handedOn; ++k) {
+    for (std::int64_t k = 0; k < lastNeeded && !ring.Failed(); ++k) {
         const bool keep = keepsVideo(k) || keepsStill(k);
         if (keep) ring.BeginFrame();
         const auto mark = Clock::now();
@@ -257,12 +257,10 @@ int RunCapture(const CaptureOptions& options) {
         if (keep) {
             ring.EndFrame(k);
             ++keptFrames;
-        } else {
-            ring.Poll();
         }
         if (keep || !quiet) report(k);
     }
-    ring.Drain();
+    bool handedOn = ring.Finish();
     handedOn = queue.Finish() && handedOn;
     // The encode thread has ended and counts apart; the renderer's live on.
     const auto thread = ThreadCpuSeconds();
@@ -280,9 +278,9 @@ int RunCapture(const CaptureOptions& options) {
         std::fprintf(
             stderr,
             "tessel-capture: %.1f s in all, %.1f fps: frame steps %.1f s, fast-forward %.1f s, "
-            "waiting for the renderer %.1f s, waiting on the encoder %.1f s\n",
+            "waiting for a free framebuffer %.1f s, waiting on the encoder %.1f s\n",
             wall, keptFrames / std::max(wall, 1e-9), Seconds(stepping), Seconds(fastForward),
-            ringTimes.waiting, queue.PushWaitSeconds());
+            ringTimes.waitingSlot, queue.PushWaitSeconds());
     }
 
     if (sink) {
@@ -308,25 +306,25 @@ int RunCapture(const CaptureOptions& options) {
             stderr,
             "tessel-capture: stats%s: %lld frames kept in %.2f s (%.2f fps)\n"
             "  frame thread, ms per kept frame: music mix %.2f, scene step and draw "
-            "submission %.2f (music included), read-back queueing %.2f, waiting for the "
-            "renderer %.2f, copying out %.2f, waiting on the encoder queue %.2f\n"
+            "submission %.2f (music included), fence and flush %.2f, waiting for a free "
+            "framebuffer %.2f\n"
             "  fast-forward: %.2f s for %lld frames not kept\n"
+            "  read thread, ms per frame: waiting for the renderer %.2f, reading back %.2f, "
+            "waiting on the encoder queue %.2f\n"
             "  encode thread, ms per frame: handing to the encoder %.2f\n"
-            "  CPU ms per kept frame: frame thread %.2f, renderer threads %.2f, encode thread "
-            "%.2f, encoder process %.2f, other threads %.2f\n"
-            "  read-back: %s\n",
+            "  CPU ms per kept frame: frame thread %.2f, renderer threads %.2f, read thread "
+            "%.2f, encode thread %.2f, encoder process %.2f, other threads %.2f\n",
             segment ? (" of segment " + std::to_string(options.segment) + "/" +
                        std::to_string(options.segments))
                           .c_str()
                     : "",
             static_cast<long long>(keptFrames), wall, keptFrames / std::max(wall, 1e-9),
             ms(session.MixSeconds()), ms(Seconds(stepping)), ms(ringTimes.queueing),
-            ms(ringTimes.waiting), ms(ringTimes.copying), ms(queue.PushWaitSeconds()),
-            Seconds(fastForward), static_cast<long long>(lastNeeded - keptFrames),
-            ms(queue.HandleSeconds()), ms(cpu("frame thread")), ms(cpu("renderer threads")),
-            ms(queue.WorkerCpuSeconds()), ms(encoderCpu), ms(cpu("other")),
-            ring.ReadsThroughBufferObjects() ? "queued into buffer objects behind the draw"
-                                             : "after the frame's fence, into the queue's buffer");
+            ms(ringTimes.waitingSlot), Seconds(fastForward),
+            static_cast<long long>(lastNeeded - keptFrames), ms(ringTimes.waitingRenderer),
+            ms(ringTimes.copying), ms(queue.PushWaitSeconds()), ms(queue.HandleSeconds()),
+            ms(cpu("frame thread")), ms(cpu("renderer threads")), ms(ringTimes.readerCpu),
+            ms(queue.WorkerCpuSeconds()), ms(encoderCpu), ms(cpu("other")));
     }
     if (!options.contactSheet.empty()) {
         if (!WriteContactSheet(options.contactSheet, sheetFrames, width, height)) {

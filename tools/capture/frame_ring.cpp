@@ -2,23 +2,24 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <pthread.h>
 
 #include <chrono>
-#include <cstring>
+#include <ctime>
+#include <future>
 
 #include "platform/gl_proc.h"
 #include "platform/headless_gl.h"
 
 namespace {
 
+// Entry points resolve to the same functions on both contexts.
 struct RingGl {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLGENBUFFERSPROC genBuffers;
-    PFNGLBINDBUFFERPROC bindBuffer;
-    PFNGLDELETEBUFFERSPROC deleteBuffers;
-    PFNGLBUFFERDATAPROC bufferData;
-    PFNGLMAPBUFFERRANGEPROC mapBufferRange;
-    PFNGLUNMAPBUFFERPROC unmapBuffer;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
     PFNGLFENCESYNCPROC fenceSync;
     PFNGLCLIENTWAITSYNCPROC clientWaitSync;
     PFNGLDELETESYNCPROC deleteSync;
@@ -31,11 +32,13 @@ bool Load(T* function, const char* name) {
 }
 
 bool LoadRingGl() {
-    return Load(&gl.bindFramebuffer, "glBindFramebuffer") && Load(&gl.genBuffers, "glGenBuffers") &&
-           Load(&gl.bindBuffer, "glBindBuffer") && Load(&gl.deleteBuffers, "glDeleteBuffers") &&
-           Load(&gl.bufferData, "glBufferData") && Load(&gl.mapBufferRange, "glMapBufferRange") &&
-           Load(&gl.unmapBuffer, "glUnmapBuffer") && Load(&gl.fenceSync, "glFenceSync") &&
-           Load(&gl.clientWaitSync, "glClientWaitSync") && Load(&gl.deleteSync, "glDeleteSync");
+    return Load(&gl.genFramebuffers, "glGenFramebuffers") &&
+           Load(&gl.bindFramebuffer, "glBindFramebuffer") &&
+           Load(&gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+           Load(&gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+           Load(&gl.deleteFramebuffers, "glDeleteFramebuffers") &&
+           Load(&gl.fenceSync, "glFenceSync") && Load(&gl.clientWaitSync, "glClientWaitSync") &&
+           Load(&gl.deleteSync, "glDeleteSync");
 }
 
 using Clock = std::chrono::steady_clock;
@@ -43,112 +46,153 @@ double Since(Clock::time_point mark) {
     return std::chrono::duration<double>(Clock::now() - mark).count();
 }
 
+double ThreadCpuNow() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return cpu.tv_sec + cpu.tv_nsec * 1e-9;
+}
+
 }  // namespace
 
 FrameRing::~FrameRing() {
-    if (slots.empty()) return;
-    for (Slot& slot : slots) {
-        if (slot.fence) gl.deleteSync(static_cast<GLsync>(slot.fence));
-        gl.deleteBuffers(1, &slot.pbo);
-        DeleteHeadlessFramebuffer(slot.fbo);
-    }
+    Finish();
+    for (Slot& slot : slots) DeleteHeadlessFramebuffer(slot.fbo);
 }
 
 bool FrameRing::Open(int w, int h, int count, Sink frameSink, std::string* error) {
     if (!LoadRingGl()) {
-        *error = "this OpenGL has no buffer objects or fences";
+        *error = "this OpenGL has no framebuffer objects or fences";
         return false;
     }
     width = w;
     height = h;
     sink = std::move(frameSink);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(w) * h * 4;
     slots.resize(count);
     for (Slot& slot : slots) {
         // Like the context's own framebuffer, depth format included, so the
         // pictures are exactly those drawn there.
         slot.fbo = AddHeadlessFramebuffer();
-        if (!slot.fbo) {
+        slot.colorBuffer = HeadlessColorBuffer(slot.fbo);
+        if (!slot.fbo || !slot.colorBuffer) {
             *error = "cannot make the capture's framebuffers";
             return false;
         }
-        gl.genBuffers(1, &slot.pbo);
-        gl.bindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
-        gl.bufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
     }
-    gl.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string name = renderer ? renderer : "";
-    queuedRead = name.find("llvmpipe") == std::string::npos &&
-                 name.find("softpipe") == std::string::npos &&
-                 name.find("Software") == std::string::npos;
-    return glGetError() == GL_NO_ERROR || (*error = "setting up the read-back failed", false);
+    if (!OpenHeadlessReadContext(error)) return false;
+    // The buffers made here must be complete before the other context uses them.
+    glFinish();
+    std::promise<std::string> started;
+    std::future<std::string> setUp = started.get_future();
+    // The promise lives on the reading thread, which fulfils it.
+    reader = std::thread([this](std::promise<std::string> promise) { Read(&promise); },
+                         std::move(started));
+    *error = setUp.get();
+    if (error->empty()) return true;
+    reader.join();
+    return false;
 }
 
 void FrameRing::BeginFrame() {
-    Poll();
-    if (inFlight == slots.size()) Collect(slots[oldest], true);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, slots[next].fbo);
+    Slot& slot = slots[next];
+    std::unique_lock lock(mutex);
+    if (slot.inFlight) {
+        const auto mark = Clock::now();
+        changed.wait(lock, [&] { return !slot.inFlight; });
+        times.waitingSlot += Since(mark);
+    }
+    lock.unlock();
+    gl.bindFramebuffer(GL_FRAMEBUFFER, slot.fbo);
 }
 
 void FrameRing::EndFrame(std::int64_t frame) {
     const auto mark = Clock::now();
-    Slot& slot = slots[next];
-    if (queuedRead) {
-        gl.bindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    }
-    slot.fence = gl.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    // Hands the frame to the renderer's threads now rather than at the next wait.
+    GLsync fence = gl.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Hands the frame to the renderer's threads now; the reading context
+    // cannot flush this one's commands.
     glFlush();
-    slot.frame = frame;
+    {
+        std::lock_guard lock(mutex);
+        slots[next].inFlight = true;
+        pending.push_back(Pending{next, fence, frame});
+        changed.notify_all();
+    }
     next = (next + 1) % slots.size();
-    ++inFlight;
     times.queueing += Since(mark);
 }
 
-void FrameRing::Poll() {
-    while (inFlight > 0) {
-        Slot& slot = slots[oldest];
-        const GLenum state = gl.clientWaitSync(static_cast<GLsync>(slot.fence), 0, 0);
-        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return;
-        Collect(slot, false);
+bool FrameRing::Finish() {
+    if (reader.joinable()) {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            changed.notify_all();
+        }
+        reader.join();
     }
+    return !failed;
 }
 
-void FrameRing::Drain() {
-    while (inFlight > 0) Collect(slots[oldest], true);
-}
+// The reading thread: its own framebuffers over the shared colour buffers,
+// then each frame in turn once its fence has signalled.
+void FrameRing::Read(std::promise<std::string>* started) {
+    pthread_setname_np(pthread_self(), "capture-read");
+    if (!MakeHeadlessReadContextCurrent()) {
+        started->set_value("cannot make the reading context current");
+        return;
+    }
+    std::vector<GLuint> readFramebuffers(slots.size());
+    gl.genFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
+    bool complete = true;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[i]);
+        gl.framebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                   slots[i].colorBuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        complete =
+            complete && gl.checkFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!complete || glGetError() != GL_NO_ERROR) {
+        gl.deleteFramebuffers(static_cast<GLsizei>(readFramebuffers.size()),
+                              readFramebuffers.data());
+        ReleaseHeadlessReadContext();
+        started->set_value("the reading context cannot see the capture's framebuffers");
+        return;
+    }
+    started->set_value("");
 
-void FrameRing::Collect(Slot& slot, bool wait) {
-    if (wait) {
-        const auto mark = Clock::now();
-        gl.clientWaitSync(static_cast<GLsync>(slot.fence), GL_SYNC_FLUSH_COMMANDS_BIT,
-                          GL_TIMEOUT_IGNORED);
-        times.waiting += Since(mark);
+    std::vector<std::uint8_t> pixels;
+    for (;;) {
+        Pending frame{};
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return !pending.empty() || closing; });
+            if (pending.empty()) break;
+            frame = pending.front();
+            pending.pop_front();
+        }
+        auto mark = Clock::now();
+        GLsync fence = static_cast<GLsync>(frame.fence);
+        gl.clientWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
+        gl.deleteSync(fence);
+        times.waitingRenderer += Since(mark);
+
+        mark = Clock::now();
+        pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[frame.slot]);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        times.copying += Since(mark);
+        {
+            std::lock_guard lock(mutex);
+            slots[frame.slot].inFlight = false;
+            changed.notify_all();
+        }
+        if (failed) continue;  // frames still free their slots
+        mark = Clock::now();
+        if (!sink(frame.frame, pixels)) failed = true;
+        times.handing += Since(mark);
     }
-    const auto mark = Clock::now();
-    gl.deleteSync(static_cast<GLsync>(slot.fence));
-    slot.fence = nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    staging.resize(bytes);
-    if (queuedRead) {
-        gl.bindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
-        const void* mapped = gl.mapBufferRange(GL_PIXEL_PACK_BUFFER, 0,
-                                               static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
-        if (mapped) std::memcpy(staging.data(), mapped, bytes);
-        gl.unmapBuffer(GL_PIXEL_PACK_BUFFER);
-        gl.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    } else {
-        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, slot.fbo);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
-        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, slots[next].fbo);
-    }
-    times.copying += Since(mark);
-    const std::int64_t frame = slot.frame;
-    oldest = (oldest + 1) % slots.size();
-    --inFlight;
-    sink(frame, staging);
+    gl.deleteFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
+    ReleaseHeadlessReadContext();
+    times.readerCpu = ThreadCpuNow();
 }

@@ -1,33 +1,44 @@
 #pragma once
 // Frames in flight between the frame thread and the read-back. Each frame is
 // drawn into one of a few off-screen framebuffers of its own with a fence
-// behind it, and its pixels are read only once that fence has signalled. So
-// the frame thread goes on to the next frame while the renderer's threads
-// still rasterise this one, and it only waits when every slot is busy.
+// behind it. A reading thread, on a second context that shares the
+// framebuffers' colour buffers, waits for each fence in turn, reads the
+// frame and hands it on. So the frame thread never waits for a frame to be
+// rasterised nor read: it steps and submits the next one while the
+// renderer's threads still rasterise this one, and only waits when every
+// slot is in flight.
 //
-// On a hardware driver the read into a pixel-buffer object is queued right
-// behind the draw, where it runs as a copy on the device. Mesa's software
-// rasterisers instead do that read on the calling thread at the call, after
-// waiting for the frame to be rasterised (measured: 120 ms a frame on the
-// frame thread at 720p), so there the read waits for the fence and goes
-// straight into the frame's buffer, one copy and no wait.
+// Mesa's software rasterisers read back on the calling thread at the call,
+// after waiting for everything that context has queued (measured: 12 to 24 ms
+// of waiting a frame at 720p, for 0.6 ms of copying), which is why the read
+// runs on a context and a thread of its own rather than behind the draw.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class FrameRing {
 public:
-    // Receives each frame, in the order drawn, as the renderer left it: RGBA,
-    // bottom row first. It may keep the buffer (swap it out).
-    using Sink = std::function<void(std::int64_t frame, std::vector<std::uint8_t>& pixels)>;
+    // Runs on the reading thread with each frame, in the order drawn, as the
+    // renderer left it: RGBA, bottom row first. It may keep the buffer (swap
+    // it out). False stops the ring.
+    using Sink = std::function<bool(std::int64_t frame, std::vector<std::uint8_t>& pixels)>;
 
-    // Stage times of the frame thread, seconds.
+    // Stage times, seconds.
     struct Times {
-        double queueing = 0;  // the fence and the flush (and on hardware the queued read)
-        double waiting = 0;   // for the renderer, with every slot busy (or at the end)
-        double copying = 0;   // mapping the buffer and copying the frame out
+        double queueing = 0;         // frame thread: the fence and the flush
+        double waitingSlot = 0;      // frame thread: every slot in flight
+        double waitingRenderer = 0;  // reading thread: for the frame's fence
+        double copying = 0;          // reading thread: the read into memory
+        double handing = 0;          // reading thread: in the sink
+        double readerCpu = 0;        // reading thread's processor time
     };
 
     FrameRing() = default;
@@ -35,37 +46,47 @@ public:
     FrameRing& operator=(const FrameRing&) = delete;
     ~FrameRing();
 
-    // Needs the headless context current, of width x height.
+    // Needs the headless context current, of width x height. Starts the
+    // reading thread on a context of its own.
     bool Open(int width, int height, int slots, Sink sink, std::string* error);
 
     // Before the draw of a kept frame: binds a free slot's framebuffer,
-    // handing on finished frames first (and waiting if none is free).
+    // waiting while every slot is in flight.
     void BeginFrame();
-    // After the draw: queues its read-back; frame is its index.
+    // After the draw: puts the frame in flight; frame is its index.
     void EndFrame(std::int64_t frame);
-    // Hands on the frames whose read-back has already finished, without waiting.
-    void Poll();
-    // Waits for every frame in flight and hands it on.
-    void Drain();
+    // Waits for every frame in flight to be handed on and ends the reading
+    // thread; false if the sink failed or the reading context could not run.
+    bool Finish();
+    // The sink failed: frames no longer reach it.
+    bool Failed() const { return failed; }
 
+    // Complete once Finish has returned.
     const Times& StageTimes() const { return times; }
-    bool ReadsThroughBufferObjects() const { return queuedRead; }
 
 private:
     struct Slot {
-        unsigned fbo = 0, pbo = 0;
-        void* fence = nullptr;
-        std::int64_t frame = -1;
+        unsigned fbo = 0;          // the frame thread's
+        unsigned colorBuffer = 0;  // shared with the reading context
+        bool inFlight = false;
     };
-    void Collect(Slot& slot, bool wait);
+    struct Pending {
+        std::size_t slot;
+        void* fence;
+        std::int64_t frame;
+    };
+    void Read(std::promise<std::string>* started);
 
     int width = 0, height = 0;
     std::vector<Slot> slots;
-    std::size_t next = 0;    // slot of the next frame
-    std::size_t oldest = 0;  // oldest slot in flight
-    std::size_t inFlight = 0;
-    bool queuedRead = false;
+    std::size_t next = 0;  // slot of the next frame
     Sink sink;
-    std::vector<std::uint8_t> staging;
     Times times;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Pending> pending;
+    bool closing = false;
+    std::atomic<bool> failed{false};
+    std::thread reader;
 };
