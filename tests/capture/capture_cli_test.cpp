@@ -197,6 +197,34 @@ TEST_F(CaptureSegmentsTest, JoinedVideoDecodesToTheFramesOfOneRun) {
     EXPECT_FALSE(fs::exists(joined.string() + ".parts")) << "the segments are removed";
 }
 
+// A join checks that the parts are the segments its options make of the
+// span, in their places; anything else would not fit the soundtrack.
+TEST_F(CaptureSegmentsTest, JoinRefusesPartsOfAnotherSpanRateSizeOrOrder) {
+    const fs::path dir = FreshDir("capture-join-check");
+    const std::string first = (dir / "part-0.mp4").string(), second = (dir / "part-1.mp4").string();
+    ASSERT_EQ(Capture(std::string(Span) + "--segment 0/2 --out '" + first + "'").exitCode, 0);
+    ASSERT_EQ(Capture(std::string(Span) + "--segment 1/2 --out '" + second + "'").exitCode, 0);
+    const std::string inOrder = " --join '" + first + "' '" + second + "'";
+    const std::string swapped = " --join '" + second + "' '" + first + "'";
+    const std::string out = " --out '" + (dir / "joined.mp4").string() + "'";
+    const std::pair<std::string, int> cases[] = {
+        {std::string(Span) + inOrder, 0},
+        {std::string(Span) + swapped, 2},
+        {"--fps 12 --from 99.5 --to 101" + inOrder, 2},
+        {"--fps 10 --from 99.5 --to 102" + inOrder, 2},
+        {"--size 1080 " + std::string(Span) + inOrder, 2},
+        {std::string(Span) + " --join '" + first + "'", 2},
+    };
+    for (const auto& [arguments, exitCode] : cases) {
+        const CaptureRun run = Capture(arguments + out);
+        EXPECT_EQ(run.exitCode, exitCode) << arguments << ": " << run.output;
+        if (exitCode != 0) {
+            EXPECT_NE(run.output.find("segment"), std::string::npos) << run.output;
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        }
+    }
+}
+
 // The EGL device platform (here Mesa's software device) draws the same
 // pictures as the surfaceless platform.
 TEST(CaptureCliTest, EglDevicePlatformDrawsTheSamePictures) {

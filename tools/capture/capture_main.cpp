@@ -356,11 +356,45 @@ int FinishJoin(const CaptureOptions& options, const std::vector<std::string>& pa
     return 0;
 }
 
+// Each part must be the segment these options make of the span, in its
+// place: the size, the frame rate and the frame count of part i of n. Parts
+// of another span, rate or size, or given in another order, would join into
+// a video that does not fit its soundtrack.
+bool CheckParts(const CaptureOptions& options, const std::vector<std::string>& parts,
+                std::string* error) {
+    const int n = static_cast<int>(parts.size());
+    const int width = options.size == 1080 ? 1920 : 1280;
+    const std::string rate = std::to_string(options.fps) + "/1";
+    for (int i = 0; i < n; ++i) {
+        VideoFacts facts;
+        if (!ProbeVideo(parts[i], &facts)) {
+            *error = "no video stream in segment " + parts[i];
+            return false;
+        }
+        const FrameSpan expected = SegmentSpan(RequestedSpan(options), i, n);
+        const long long frames = expected.end - expected.first;
+        if (facts.width != width || facts.height != options.size || facts.frameRate != rate ||
+            facts.frames != frames) {
+            *error = "segment " + parts[i] + " is " + std::to_string(facts.width) + "x" +
+                     std::to_string(facts.height) + " at " + facts.frameRate + " fps with " +
+                     std::to_string(facts.frames) + " frames, but part " + std::to_string(i) +
+                     " of " + std::to_string(n) + " of this span is " + std::to_string(width) +
+                     "x" + std::to_string(options.size) + " at " + rate + " fps with " +
+                     std::to_string(frames) +
+                     " frames (give the segments' --size, --fps, "
+                     "--from and --to)";
+            return false;
+        }
+    }
+    return true;
+}
+
 int RunJoin(const CaptureOptions& options) {
     std::string error;
     for (const std::string& part : options.join) {
         if (!std::filesystem::is_regular_file(part)) return BadUsage("no segment video " + part);
     }
+    if (!CheckParts(options, options.join, &error)) return BadUsage(error);
     if (!CheckWritableFile(options.out, &error)) return BadUsage(error);
     return FinishJoin(options, options.join);
 }
@@ -446,7 +480,14 @@ int RunJobs(const CaptureOptions& options, int argc, char** argv) {
         allDone = waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                   WEXITSTATUS(status) == 0 && allDone;
     }
-    int result = allDone ? FinishJoin(options, parts) : Fail("a segment failed");
+    int result = 0;
+    if (!allDone) {
+        result = Fail("a segment failed");
+    } else if (toVideo && !CheckParts(options, parts, &error)) {
+        result = Fail(error);
+    } else {
+        result = FinishJoin(options, parts);
+    }
     if (toVideo) std::filesystem::remove_all(partsDir);
     return result;
 }

@@ -161,6 +161,30 @@ bool JoinVideos(const std::vector<std::string>& parts, const std::vector<std::in
     return ok;
 }
 
+bool ProbeVideo(const std::string& path, VideoFacts* facts) {
+    const std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries "
+        "stream=width,height,r_frame_rate,nb_frames "
+        "-of default=noprint_wrappers=1 " +
+        Quoted(path) + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    *facts = VideoFacts{};
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string entry(line);
+        while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
+        const auto equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = entry.substr(0, equals), value = entry.substr(equals + 1);
+        if (key == "width") facts->width = std::atoi(value.c_str());
+        if (key == "height") facts->height = std::atoi(value.c_str());
+        if (key == "r_frame_rate") facts->frameRate = value;
+        if (key == "nb_frames") facts->frames = std::atoll(value.c_str());
+    }
+    return pclose(pipe) == 0 && facts->width > 0 && facts->height > 0;
+}
+
 PngVideoSink::PngVideoSink(std::string dir, int width, int height, int firstIndex)
     : dir(std::move(dir)), width(width), height(height), index(firstIndex) {}
 

@@ -46,6 +46,15 @@ private:
 bool JoinVideos(const std::vector<std::string>& parts, const std::vector<std::int16_t>& pcm,
                 int sampleRate, const std::string& path, std::string* error);
 
+// A video file's first video stream, as ffprobe reads it.
+struct VideoFacts {
+    int width = 0, height = 0;
+    std::string frameRate;  // as a fraction: "60/1"
+    long long frames = 0;
+};
+// False when the file holds no video stream ffprobe can read.
+bool ProbeVideo(const std::string& path, VideoFacts* facts);
+
 // frame-000000.png, ... and soundtrack.wav in a folder.
 class PngVideoSink : public VideoSink {
 public:
