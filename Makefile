@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-asan fuzz bench capture fresh-check soak format clean windows
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format clean windows
 
 all: build
 
@@ -48,6 +48,12 @@ run: build
 
 bench: build
 	@bash scripts/run-bench $(BUILD_DIR)
+
+# The capture against an earlier revision's, side by side (BASE, SIZE, FPS,
+# FROM, TO, ROUNDS, JOBS_LIST: see scripts/bench-capture); the whole show at
+# 720p60 takes about 20 minutes a round.
+bench-capture: build
+	@bash scripts/bench-capture $(BUILD_DIR)
 
 capture: build
 	@$(BUILD_DIR)/tessel-capture --size 720 --fps 60 --out $(BUILD_DIR)/tessel720.mp4
