@@ -33,8 +33,10 @@ unsigned HeadlessColorBuffer(unsigned framebuffer);
 // A second context sharing the first one's objects (renderbuffers, fences),
 // so another thread can read frames back while this one draws the next.
 // Open it on the thread that opened the context; make it current on the
-// reading thread, and release it there before that thread ends. Closing the
-// context closes it too.
+// reading thread, and release it there before that thread ends; close it
+// once released (its renderer threads end with it). Closing the context
+// closes it too.
 bool OpenHeadlessReadContext(std::string* error);
 bool MakeHeadlessReadContextCurrent();
 void ReleaseHeadlessReadContext();
+void CloseHeadlessReadContext();

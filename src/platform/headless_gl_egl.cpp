@@ -225,9 +225,7 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
 }
 
 void CloseHeadlessGl() {
-    if (platform.readContext != EGL_NO_CONTEXT) {
-        eglDestroyContext(platform.display, platform.readContext);
-    }
+    CloseHeadlessReadContext();
     if (platform.context != EGL_NO_CONTEXT) {
         eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(platform.display, platform.context);
@@ -310,4 +308,10 @@ bool MakeHeadlessReadContextCurrent() {
 void ReleaseHeadlessReadContext() {
     eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglReleaseThread();
+}
+
+void CloseHeadlessReadContext() {
+    if (platform.readContext == EGL_NO_CONTEXT) return;
+    eglDestroyContext(platform.display, platform.readContext);
+    platform.readContext = EGL_NO_CONTEXT;
 }

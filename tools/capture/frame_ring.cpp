@@ -89,6 +89,7 @@ bool FrameRing::Open(int w, int h, int count, Sink frameSink, std::string* error
     *error = setUp.get();
     if (error->empty()) return true;
     reader.join();
+    CloseHeadlessReadContext();
     return false;
 }
 
@@ -128,6 +129,8 @@ bool FrameRing::Finish() {
             changed.notify_all();
         }
         reader.join();
+        // Its renderer threads go with it, rather than idling to the exit.
+        CloseHeadlessReadContext();
     }
     return !failed;
 }
