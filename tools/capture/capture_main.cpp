@@ -9,9 +9,9 @@
 // submits the draw, the renderer's threads rasterise (a few frames in flight
 // behind fences), a read thread on a second context reads each finished
 // frame back, and an encoder thread hands the pictures to ffmpeg or the PNG
-// writer. Frames nobody keeps are
-// stepped without drawing, so any span of the show can be rendered on its
-// own: a segment, in its own process or on another machine.
+// writer. Frames nobody keeps are stepped without drawing, so any span of the
+// show can be rendered on its own: a segment, in its own process or on
+// another machine.
 
 #include <GL/gl.h>
 #include <fcntl.h>
@@ -94,6 +94,11 @@ int BadUsage(const std::string& message) {
     return 2;
 }
 
+// The 16:9 screens of the two builds.
+int ScreenWidth(int height) {
+    return height == 1080 ? 1920 : 1280;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tessel-capture: %s\n", message.c_str());
     return 1;
@@ -142,7 +147,7 @@ std::vector<std::int16_t> MixSpanSound(CaptureSession& session, FrameSpan span) 
 // One process's capture: the whole span, or one segment of it.
 int RunCapture(const CaptureOptions& options) {
     std::string error;
-    const int width = options.size == 1080 ? 1920 : 1280;
+    const int width = ScreenWidth(options.size);
     const int height = options.size;
     const int fps = options.fps;
     const bool segment = options.segments > 0;
@@ -339,7 +344,7 @@ int RunCapture(const CaptureOptions& options) {
 // segments: into the MP4 with the videos, or as the frames' WAV.
 int FinishJoin(const CaptureOptions& options, const std::vector<std::string>& parts) {
     std::string error;
-    const int width = options.size == 1080 ? 1920 : 1280;
+    const int width = ScreenWidth(options.size);
     if (!OpenShow(width, options.size, &error)) return Fail(error);
     CaptureSession session(options.fps);
     session.Start();
@@ -363,7 +368,7 @@ int FinishJoin(const CaptureOptions& options, const std::vector<std::string>& pa
 bool CheckParts(const CaptureOptions& options, const std::vector<std::string>& parts,
                 std::string* error) {
     const int n = static_cast<int>(parts.size());
-    const int width = options.size == 1080 ? 1920 : 1280;
+    const int width = ScreenWidth(options.size);
     const std::string rate = std::to_string(options.fps) + "/1";
     for (int i = 0; i < n; ++i) {
         VideoFacts facts;
