@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+
+#include "thread_times.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -77,9 +78,7 @@ void FrameQueue::Work() {
             break;
         }
     }
-    timespec cpu{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    workerCpu = cpu.tv_sec + cpu.tv_nsec * 1e-9;
+    workerCpu = CallingThreadCpuSeconds();
 }
 
 void TopDownOpaque(const std::vector<std::uint8_t>& bottomUp, int width, int height,

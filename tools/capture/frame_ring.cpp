@@ -5,11 +5,11 @@
 #include <pthread.h>
 
 #include <chrono>
-#include <ctime>
 #include <future>
 
 #include "platform/gl_proc.h"
 #include "platform/headless_gl.h"
+#include "thread_times.h"
 
 namespace {
 
@@ -44,12 +44,6 @@ bool LoadRingGl() {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point mark) {
     return std::chrono::duration<double>(Clock::now() - mark).count();
-}
-
-double ThreadCpuNow() {
-    timespec cpu{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    return cpu.tv_sec + cpu.tv_nsec * 1e-9;
 }
 
 }  // namespace
@@ -191,11 +185,9 @@ void FrameRing::Read(std::promise<std::string>* started) {
             changed.notify_all();
         }
         if (failed) continue;  // frames still free their slots
-        mark = Clock::now();
         if (!sink(frame.frame, pixels)) failed = true;
-        times.handing += Since(mark);
     }
     gl.deleteFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
     ReleaseHeadlessReadContext();
-    times.readerCpu = ThreadCpuNow();
+    times.readerCpu = CallingThreadCpuSeconds();
 }

@@ -37,7 +37,6 @@ public:
         double waitingSlot = 0;      // frame thread: every slot in flight
         double waitingRenderer = 0;  // reading thread: for the frame's fence
         double copying = 0;          // reading thread: the read into memory
-        double handing = 0;          // reading thread: in the sink
         double readerCpu = 0;        // reading thread's processor time
     };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,4 +36,10 @@ std::map<std::string, double> ThreadCpuSeconds() {
         seconds[group] += total;
     }
     return seconds;
+}
+
+double CallingThreadCpuSeconds() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return cpu.tv_sec + cpu.tv_nsec * 1e-9;
 }

@@ -8,3 +8,6 @@
 // Seconds of user and system time per group of the live threads: "frame
 // thread" (the main thread), "renderer threads" (Mesa's llvmpipe), "other".
 std::map<std::string, double> ThreadCpuSeconds();
+
+// Seconds of processor time of the calling thread so far.
+double CallingThreadCpuSeconds();
