@@ -267,7 +267,9 @@ int RunCapture(const CaptureOptions& options) {
     }
     bool handedOn = ring.Finish();
     handedOn = queue.Finish() && handedOn;
-    // The encode thread has ended and counts apart; the renderer's live on.
+    // The read and encode threads have ended and count apart (the reading
+    // context's renderer threads, which draw nothing, ended with it); the
+    // drawing context's renderer threads live on.
     const auto thread = ThreadCpuSeconds();
     const auto rendered = Clock::now();
     if (!quiet) bar.Finish();
