@@ -15,6 +15,7 @@
 // LIMITATIONS: no OpenGL on purpose (the failure boxes appear when OpenGL
 //   failed): SDL's window surface, with its texture framebuffer turned off.
 //   Not modal to any other window (the show has none while a box is up).
+//   Polls for events every 10 ms rather than waiting (see the event loop).
 //   No text selection, no copy.
 // DEPENDENCIES: SDL2 (video subsystem), the glyph layer (platform/glyphs.h).
 // ---------------------------------------------------------------------------
@@ -27,6 +28,8 @@
 #include "platform/message_box_drawing.h"
 
 namespace {
+
+constexpr Uint32 kAnswerPollMs = 10;
 
 // SDL would otherwise back the window surface with an OpenGL texture.
 class SoftwareFramebufferHint {
@@ -249,13 +252,19 @@ int ShowFallbackMessageBox(const SDL_MessageBoxData* data, int* buttonId) {
     SDL_SetWindowInputFocus(window);
     box.Present();
 
+    // Polled, not waited for. While SDL_WaitEvent waits, each event it takes
+    // in makes SDL wake the wait with an X event sent to this window over a
+    // second connection to the server; that request can reach the server after
+    // the window is destroyed over the first, the server answers BadWindow and
+    // Xlib's default error handler ends the program. Looking for the answer a
+    // hundred times a second sends nothing of the kind.
     while (!box.answered) {
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) {
-            box.Dismiss();
-            break;
+        if (SDL_PollEvent(&event)) {
+            box.OnEvent(event);
+        } else {
+            SDL_Delay(kAnswerPollMs);
         }
-        box.OnEvent(event);
     }
 
     const Uint32 id = SDL_GetWindowID(window);

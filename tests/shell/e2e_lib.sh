@@ -59,6 +59,19 @@ start_show() {
   show_pid=$!
 }
 
+# The same through xtrace, a proxy display that logs every X request the show
+# makes to $out/x-requests.log. Its display number is the screen's plus 500,
+# so that parallel tests, each on a screen of its own, do not meet.
+start_show_traced() {
+  command -v xtrace >/dev/null || fail "xtrace is not installed (scripts/install-deps installs it)"
+  local real=$DISPLAY
+  unset WAYLAND_DISPLAY
+  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT \
+    xtrace -n -d "$real" -D ":$((${real#:} + 500))" -o "$out/x-requests.log" -- \
+    "$program" >"$out/show.log" 2>&1 &
+  show_pid=$!
+}
+
 # Window ids by what xwininfo shows: the message boxes have a name but no
 # class, the show's window has the program's class.
 find_window() {

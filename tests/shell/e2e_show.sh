@@ -26,7 +26,10 @@
 #   own-box-system-fail
 #                No X core fonts and an OpenGL 3.0 context: the question and
 #                then the "System init fail" box, both our own, the failure
-#                closed with Return: exit code 0.
+#                closed with Return: exit code 0. Run through xtrace: the
+#                show sends no X event to a window of its own, since such an
+#                event may reach the server after the window is gone, and
+#                the server's BadWindow then ends the program.
 #
 # Exit code 77 (skipped) when the X tools are missing.
 set -uo pipefail
@@ -158,7 +161,7 @@ case "$scenario" in
   own-box-system-fail)
     start_screen 1280x720 built-ins
     export MESA_GL_VERSION_OVERRIDE=3.0
-    start_show
+    start_show_traced
     answer_question Escape "$OWN_QUESTION"
     box=$(find_window '"System init fail": \("tessel' 30) || fail "no \"System init fail\" box of our own"
     look_at_own_box "$box" failure
@@ -169,6 +172,10 @@ case "$scenario" in
     rc=$?
     echo "e2e: our \"System init fail\" box shown after teardown, closed with Return, exit code $rc"
     [ "$rc" = 0 ] || fail "exit code $rc"
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    sent=$(grep -E 'Request\(25\): SendEvent' "$out/x-requests.log" | grep -vE "destination=0x0*${root#0x} ")
+    [ -z "$sent" ] || fail "the show sent X events to its own windows: $sent"
+    echo "e2e: the show sent no X event to a window of its own"
     ;;
 
   *)
