@@ -60,11 +60,13 @@ start_show() {
 }
 
 # The same through xtrace, a proxy display that logs every X request the show
-# makes to $out/x-requests.log. Its display number is the screen's plus 500,
-# so that parallel tests, each on a screen of its own, do not meet.
+# makes to $out/x-requests.log (xtrace appends, so an earlier run's log goes
+# first). Its display number is the screen's plus 500, so that parallel
+# tests, each on a screen of its own, do not meet.
 start_show_traced() {
   command -v xtrace >/dev/null || fail "xtrace is not installed (scripts/install-deps installs it)"
   local real=$DISPLAY
+  rm -f "$out/x-requests.log"
   unset WAYLAND_DISPLAY
   XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT \
     xtrace -n -d "$real" -D ":$((${real#:} + 500))" -o "$out/x-requests.log" -- \
