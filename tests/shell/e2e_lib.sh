@@ -31,10 +31,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
 xvfb_pid=""
 show_pid=""
+proxy_socket=""
 cleanup() {
   [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  [ -n "$proxy_socket" ] && rm -f "$proxy_socket"
 }
 trap cleanup EXIT
 
@@ -65,11 +67,13 @@ start_show() {
 # tests, each on a screen of its own, do not meet.
 start_show_traced() {
   command -v xtrace >/dev/null || fail "xtrace is not installed (scripts/install-deps installs it)"
-  local real=$DISPLAY
+  local real=$DISPLAY proxy=$((${DISPLAY#:} + 500))
   rm -f "$out/x-requests.log"
+  # xtrace leaves its socket behind when it ends.
+  proxy_socket=/tmp/.X11-unix/X$proxy
   unset WAYLAND_DISPLAY
   XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT \
-    xtrace -n -d "$real" -D ":$((${real#:} + 500))" -o "$out/x-requests.log" -- \
+    xtrace -n -d "$real" -D ":$proxy" -o "$out/x-requests.log" -- \
     "$program" >"$out/show.log" 2>&1 &
   show_pid=$!
 }
