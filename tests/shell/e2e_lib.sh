@@ -51,13 +51,14 @@ fail() {
 }
 
 # An X11 session: SDL then draws its own message boxes (in a Wayland session
-# it would hand them to zenity, where that is installed).
+# it would hand them to zenity, where that is installed). Arguments, if any,
+# are a command that runs the show (start_show_traced's xtrace).
 start_show() {
   unset WAYLAND_DISPLAY
   # A command put in the background by a script starts with Ctrl-C (SIGINT)
   # ignored; started from a terminal it has the default, which SDL turns
   # into a quit.
-  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT "$program" >"$out/show.log" 2>&1 &
+  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT "$@" "$program" >"$out/show.log" 2>&1 &
   show_pid=$!
 }
 
@@ -67,15 +68,11 @@ start_show() {
 # tests, each on a screen of its own, do not meet.
 start_show_traced() {
   command -v xtrace >/dev/null || fail "xtrace is not installed (scripts/install-deps installs it)"
-  local real=$DISPLAY proxy=$((${DISPLAY#:} + 500))
+  local proxy=$((${DISPLAY#:} + 500))
   rm -f "$out/x-requests.log"
   # xtrace leaves its socket behind when it ends.
   proxy_socket=/tmp/.X11-unix/X$proxy
-  unset WAYLAND_DISPLAY
-  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT \
-    xtrace -n -d "$real" -D ":$proxy" -o "$out/x-requests.log" -- \
-    "$program" >"$out/show.log" 2>&1 &
-  show_pid=$!
+  start_show xtrace -n -d "$DISPLAY" -D ":$proxy" -o "$out/x-requests.log" --
 }
 
 # Window ids by what xwininfo shows: the message boxes have a name but no
