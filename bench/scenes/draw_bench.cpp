@@ -12,9 +12,10 @@
 
 #include "app/gl_state.h"
 #include "app/memory.h"
+#include "app/system_init.h"
 #include "app/screen_size.h"
 #include "bench_registry.h"
-#include "platform/headless_gl.h"
+#include "platform/headless/headless_gl.h"
 #include "render/cube_arrays.h"
 #include "render/cube_renderer.h"
 #include "scene_script.h"

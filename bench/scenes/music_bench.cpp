@@ -9,7 +9,7 @@
 
 #include "assets/embedded_assets.h"
 #include "bench_registry.h"
-#include "platform/music_offline.h"
+#include "music/module_renderer.h"
 
 namespace {
 class CountingListener final : public NoteListener {

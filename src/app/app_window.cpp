@@ -3,7 +3,7 @@
 #include "app/gl_state.h"
 #include "app/loading_screen.h"
 #include "app/screen_size.h"
-#include "platform/window_system.h"
+#include "platform/window/window_system.h"
 
 namespace {
 // 32-bit pixels (8 bits each of red, green and blue, no alpha), a 32-bit
@@ -17,7 +17,7 @@ int CreateAppWindow(AppWindow& app) {
     // Before anything that can fail, so that they exist on every path.
     CreateLoadingScreenBrushesAndFonts();
 
-    app.instance = OpenWindowSystem();
+    app.instance = OpenWindowSystem(ShowTitle);
     if (!app.instance) return 0;
 
     const int width = ScreenWidth();

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gl_proc.h"
+#include "platform/gl/gl_proc.h"
 
 GlFunctionTable gl;
 
+namespace {
+// The 36 names, each ending in a zero byte, in table order.
 // clang-format off
 const char GlFunctionNames[] =
 #define TESSEL_GL_NAME(type, name) #name "\0"
@@ -15,7 +17,6 @@ const char GlFunctionNames[] =
     ;
 // clang-format on
 
-namespace {
 using Entry = GlProc;
 static_assert(sizeof(GlFunctionTable) == GlFunctionCount * sizeof(Entry),
               "the loader walks the table as 36 pointers");

@@ -59,9 +59,6 @@ constexpr int GlFunctionCount = 36;
 
 extern GlFunctionTable gl;
 
-// The 36 names, each ending in a zero byte, in table order.
-extern const char GlFunctionNames[];
-
 // Fetches all 36 entries by name; 1 when all 36 are present.
 int LoadGlFunctions();
 

@@ -11,7 +11,7 @@
 
 #include "app/app_window.h"
 #include "app/screen_size.h"
-#include "platform/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 Brush blackBrush;
 Brush whiteBrush;

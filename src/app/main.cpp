@@ -10,9 +10,10 @@
 #include "app/app_window.h"
 #include "app/loading_screen.h"
 #include "app/memory.h"
+#include "app/system_init.h"
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
-#include "platform/window_system.h"
+#include "platform/window/window_system.h"
 
 namespace {
 

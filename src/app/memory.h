@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-// A 32 MiB block, zero-filled, kept from start-up to shutdown.
+// The scratch arena (scratch_arena.cpp): a 32 MiB block, zero-filled, kept from start-up to shutdown.
 struct ScratchArena {
     unsigned char* block = nullptr;    // what was allocated, for freeing
     unsigned char* aligned = nullptr;  // block rounded up to 32 bytes
@@ -18,6 +18,3 @@ extern ScratchArena scratchArena;
 // 1 on success, 0 when the block cannot be had.
 int AllocateScratchArena();
 void FreeScratchArena();
-
-// 1 when the context can run the show and the scratch block is allocated.
-int SystemInit();

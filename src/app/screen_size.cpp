@@ -1,8 +1,8 @@
 #include "app/screen_size.h"
 
-#ifndef TESSEL_SCREEN_WIDTH
-#error "TESSEL_SCREEN_WIDTH and TESSEL_SCREEN_HEIGHT are set by the build"
+#ifndef TESSEL_SCREEN_HEIGHT
+#error "TESSEL_SCREEN_HEIGHT is set by the build"
 #endif
 
-int ScreenWidth() { return TESSEL_SCREEN_WIDTH; }
+int ScreenWidth() { return ScreenWidthFor(TESSEL_SCREEN_HEIGHT); }
 int ScreenHeight() { return TESSEL_SCREEN_HEIGHT; }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/music.h"
+#include "music/music.h"
 
 class SceneManager;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "demo/show_state.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "scene/scene_manager.h"
 #include "scenes/starfield_scene.h"
 
@@ -15,7 +15,7 @@ const Cue DemoTimeline[CueCount] = {
     {96.0f,  CueAction::SwitchScene, "ExplosionScene"},
     {100.0f, CueAction::SwitchScene, "StarfieldScene"},
     {133.0f, CueAction::FadeMusic,   nullptr},
-    {140.0f, CueAction::EndShow,     nullptr},
+    {ShowLengthSeconds, CueAction::EndShow, nullptr},
 };
 // clang-format on
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/music.h"
+#include "music/music.h"
 
 enum class CueAction { SwitchScene, FadeMusic, EndShow };
 
@@ -14,6 +14,9 @@ struct Cue {
     CueAction action;
     const char* sceneName;  // for SwitchScene
 };
+
+// The show ends this many seconds after the music started: the last cue.
+constexpr float ShowLengthSeconds = 140.0f;
 
 constexpr int CueCount = 7;
 extern const Cue DemoTimeline[CueCount];

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 // What the atlas layout needs from a rasteriser: the extent of one
 // character, and painting it at a cell's top-left corner in the atlas.

@@ -32,7 +32,6 @@ public:
     int NextId();
     Scene* CurrentScene();
 
-    std::uint64_t DroppedSyncs() const { return syncs.Dropped(); }
 
     Scene* currentScene;
     Scene* pendingScene;

@@ -1,6 +1,6 @@
 #include "scenes/sea_scene.h"
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "render/cube_arrays.h"
 #include "render/math_helpers.h"
 #include "scenes/scene_kernels.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 
 namespace {
 

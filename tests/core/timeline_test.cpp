@@ -7,7 +7,7 @@
 
 #include "demo/show_state.h"
 #include "fake_music.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "recording_scene.h"
 #include "scene/scene_manager.h"
 

@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/music_offline.h"
-#include "platform/music_output.h"
+#include "music/module_renderer.h"
+#include "music/music.h"
+#include "platform/audio/audio_output.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/gl_functions.h"
 #include "gl_fixture.h"
-#include "platform/gl_proc.h"
-#include "platform/headless_gl.h"
+#include "platform/gl/gl_proc.h"
+#include "platform/headless/headless_gl.h"
 #include "render/cube_arrays.h"
 
 namespace {

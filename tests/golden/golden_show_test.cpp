@@ -12,12 +12,13 @@
 #include "app/gl_state.h"
 #include "app/loading_screen.h"
 #include "app/memory.h"
+#include "app/system_init.h"
 #include "app/screen_size.h"
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
-#include "platform/clock.h"
-#include "platform/headless_gl.h"
-#include "platform/png_writer.h"
+#include "platform/clock/clock.h"
+#include "platform/headless/headless_gl.h"
+#include "platform/headless/png_writer.h"
 
 namespace {
 

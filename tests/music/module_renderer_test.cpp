@@ -5,7 +5,7 @@
 #include <random>
 
 #include "music_test_modules.h"
-#include "platform/music_offline.h"
+#include "music/module_renderer.h"
 #include "xm_note_model.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "music/module_renderer.h"
+#include "music/music.h"
 #include "music_test_modules.h"
-#include "platform/music.h"
-#include "platform/music_offline.h"
-#include "platform/music_output.h"
+#include "platform/audio/audio_output.h"
 
 namespace {
 

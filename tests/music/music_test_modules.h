@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/music_offline.h"
+#include "music/module_renderer.h"
 #include "xm_file.h"
 #include "xm_note_model.h"
 

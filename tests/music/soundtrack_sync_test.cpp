@@ -11,7 +11,7 @@
 
 #include "assets/embedded_assets.h"
 #include "music_test_modules.h"
-#include "platform/music_offline.h"
+#include "music/module_renderer.h"
 #include "xm_note_model.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scene_script.h"
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 namespace {
 // An arbitrary start of the system clock, as if the machine had been up a while.

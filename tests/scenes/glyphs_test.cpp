@@ -1,4 +1,4 @@
-#include "platform/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "gl_fixture.h"
 #include "picture_stats.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "render/cube_arrays.h"
 #include "render/random_range.h"
 #include "scenes/explosion_scene.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "scene_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/window/window_system.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool AskYesNo(const char*, const char*) {
     return false;
 }
 void ShowMessage(const char*, const char*) {}
-WindowSystem* OpenWindowSystem() {
+WindowSystem* OpenWindowSystem(const char*) {
     return Step("OpenWindowSystem") ? FakeSystem : nullptr;
 }
 void CloseWindowSystem(WindowSystem* system) {

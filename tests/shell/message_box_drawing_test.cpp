@@ -1,13 +1,13 @@
 // The message box we draw ourselves where the system has none: its layout
 // and its picture, with no window involved.
-#include "platform/message_box_drawing.h"
+#include "platform/window/drawn_message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 
 namespace {
 

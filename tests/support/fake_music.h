@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
+#include "music/music.h"
 
 struct FakeMusicCall {
     std::string name;

@@ -2,9 +2,10 @@
 
 #include "app/gl_state.h"
 #include "app/memory.h"
+#include "app/system_init.h"
 #include "app/screen_size.h"
-#include "platform/headless_gl.h"
-#include "platform/png_writer.h"
+#include "platform/headless/headless_gl.h"
+#include "platform/headless/png_writer.h"
 #include "render/cube_arrays.h"
 #include "render/cube_renderer.h"
 

@@ -6,7 +6,7 @@
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
 #include "offline_music.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 namespace {
 // Any origin serves; this one makes the 32-bit clock wrap during the show.

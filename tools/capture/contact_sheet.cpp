@@ -1,6 +1,6 @@
 #include "contact_sheet.h"
 
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 
 const double ContactSheetTimes[6] = {12.0, 35.0, 58.0, 85.0, 97.5, 112.0};
 

@@ -52,8 +52,3 @@ private:
     double pushWait = 0, handleTime = 0, workerCpu = 0;
     std::thread worker;
 };
-
-// The viewer's picture of a frame as read back: top row first, opaque (a
-// window shows no alpha; the cubes write theirs, often 0 for text).
-void TopDownOpaque(const std::vector<std::uint8_t>& bottomUp, int width, int height,
-                   std::vector<std::uint8_t>* picture);

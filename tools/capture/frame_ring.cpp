@@ -7,8 +7,8 @@
 #include <chrono>
 #include <future>
 
-#include "platform/gl_proc.h"
-#include "platform/headless_gl.h"
+#include "platform/gl/gl_proc.h"
+#include "platform/headless/headless_gl.h"
 #include "thread_times.h"
 
 namespace {

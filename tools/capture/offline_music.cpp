@@ -11,34 +11,21 @@
 #include <memory>
 #include <vector>
 
-#include "platform/music.h"
-#include "platform/music_offline.h"
+#include "music/instrument_syncs.h"
+#include "music/module_renderer.h"
+#include "music/music.h"
 
 namespace {
 
 constexpr HMUSIC TheMusic = 1;
 
-struct InstrumentSync {
-    DWORD instrument;
-    DWORD note;  // 0xFFFF: any note
-    SYNCPROC* proc;
-    void* user;
-    HSYNC handle;
-};
-
 struct OfflinePlayer final : NoteListener {
-    void OnNoteStart(const NoteStart& start) override {
-        for (const InstrumentSync& sync : syncs) {
-            if (sync.instrument != start.instrument) continue;
-            if (sync.note != 0xFFFF && sync.note != start.note) continue;
-            sync.proc(sync.handle, TheMusic, NoteSyncData(start), sync.user);
-        }
-    }
+    void OnNoteStart(const NoteStart& start) override { syncs.Call(TheMusic, start); }
 
     bool initialised = false;
     bool playing = false;
     std::unique_ptr<ModuleRenderer> renderer;
-    std::vector<InstrumentSync> syncs;
+    InstrumentSyncs syncs;
 };
 
 OfflinePlayer player;
@@ -55,16 +42,14 @@ BOOL BASS_Init(int, DWORD, DWORD, void*, const void*) {
 HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD, DWORD) {
     if (!player.initialised || !mem || !file) return 0;
     player.renderer = ModuleRenderer::Load(static_cast<const std::uint8_t*>(file) + offset, length);
-    player.syncs.clear();
+    player.syncs.Clear();
     return player.renderer ? TheMusic : 0;
 }
 
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user) {
     if (!IsTheMusic(handle) || type != BASS_SYNC_MUSICINST || !proc) return 0;
-    const HSYNC sync = static_cast<HSYNC>(player.syncs.size() + 1);
-    player.syncs.push_back(InstrumentSync{static_cast<DWORD>(param & 0xFFFF),
-                                          static_cast<DWORD>((param >> 16) & 0xFFFF), proc, user, sync});
-    return sync;
+    const HSYNC sync = static_cast<HSYNC>(player.syncs.Count() + 1);
+    return player.syncs.Add(sync, param, proc, user) ? sync : 0;
 }
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
@@ -92,7 +77,7 @@ BOOL BASS_MusicFree(HMUSIC handle) {
     if (!IsTheMusic(handle)) return 0;
     player.playing = false;
     player.renderer.reset();
-    player.syncs.clear();
+    player.syncs.Clear();
     return 1;
 }
 

@@ -13,7 +13,8 @@
 #include <filesystem>
 
 #include "frame_queue.h"
-#include "platform/png_writer.h"
+#include "platform/headless/frame_pixels.h"
+#include "platform/headless/png_writer.h"
 #include "wav_writer.h"
 
 namespace {

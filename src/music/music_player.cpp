@@ -1,0 +1,212 @@
+// ---------------------------------------------------------------------------
+// Music player on libxmp
+// STANDS IN FOR: the outside audio library the show was written for, with
+//   the eight calls it makes (music/music.h): open the default output,
+//   load a module from memory, instrument syncs, play, volume slide, stop,
+//   stop output, free. The device under it is the platform's audio output
+//   (platform/audio/audio_output.h): SDL2 audio on Linux, waveOut on Windows.
+// LIMITATIONS: one output, 16-bit stereo with a 1,024-frame buffer, at the
+//   rate asked for at init; modules are rendered at that rate whatever the
+//   load call asks. Only instrument syncs. The load flags are not looked at:
+//   libxmp always ramps volume changes, and a song plays as its order list
+//   and jumps say, starting over at its restart position when the list runs
+//   out (the original library would stop there without its loop flag). Syncs
+//   run on the output's thread, inside the mixer, while it holds the output
+//   lock: as each tick is mixed, up to one buffer ahead of the moment it is
+//   heard, never after. A sync callback must not free its own module.
+//   With no audio device every call fails, quietly.
+// DEPENDENCIES: libxmp through the module renderer, an audio output backend.
+// ---------------------------------------------------------------------------
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "music/instrument_syncs.h"
+#include "music/module_renderer.h"
+#include "music/music.h"
+#include "platform/audio/audio_output.h"
+
+namespace {
+
+constexpr BOOL True = 1;
+constexpr BOOL False = 0;
+constexpr int DefaultDevice = -1;
+constexpr int FirstDevice = 1;
+constexpr DWORD DefaultRate = 44100;
+// A loaded module. Its fields change only under the device lock; the mixer
+// reads them with the lock held.
+struct Music final : NoteListener {
+    HMUSIC handle = 0;
+    std::unique_ptr<ModuleRenderer> renderer;
+    InstrumentSyncs syncs;
+    bool playing = false;
+
+    void OnNoteStart(const NoteStart& start) override { syncs.Call(handle, start); }
+};
+
+struct Output {
+    AudioOutput* device = nullptr;
+    int rate = 0;
+    bool stopped = false;
+    std::vector<std::unique_ptr<Music>> musics;
+    std::vector<std::int16_t> mixBuffer;  // for a second module, sized at init
+    HMUSIC nextMusic = 1;
+    HSYNC nextSync = 1;
+};
+
+// Made by BASS_Init, destroyed by BASS_Free once the audio thread is gone;
+// never a static object, so nothing tears it down under a running mixer.
+Output* output = nullptr;
+bool exitHookInstalled = false;
+
+class DeviceLock {
+public:
+    explicit DeviceLock(AudioOutput* device) : device(device) { LockAudioOutput(device); }
+    ~DeviceLock() { UnlockAudioOutput(device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    AudioOutput* device;
+};
+
+Music* FindMusic(DWORD handle) {
+    for (auto& music : output->musics) {
+        if (music->handle == handle) return music.get();
+    }
+    return nullptr;
+}
+
+void AddSaturated(std::int16_t* into, const std::int16_t* from, std::size_t samples) {
+    for (std::size_t i = 0; i < samples; ++i) {
+        into[i] = static_cast<std::int16_t>(std::clamp(into[i] + from[i], -32768, 32767));
+    }
+}
+
+// The output's fill callback, on its audio thread with the output lock held.
+void MixOutput(void* context, std::int16_t* pcm, std::size_t frames) {
+    auto& out = *static_cast<Output*>(context);
+    std::fill(pcm, pcm + frames * MusicOutputChannels, 0);
+    bool first = true;
+    for (auto& music : out.musics) {
+        if (!music->playing) continue;
+        if (first) {
+            music->renderer->Render(pcm, frames, music.get());
+            first = false;
+            continue;
+        }
+        const std::size_t chunkFrames = out.mixBuffer.size() / MusicOutputChannels;
+        for (std::size_t done = 0; done < frames; done += chunkFrames) {
+            const std::size_t count = std::min(chunkFrames, frames - done);
+            music->renderer->Render(out.mixBuffer.data(), count, music.get());
+            AddSaturated(pcm + done * MusicOutputChannels, out.mixBuffer.data(),
+                         count * MusicOutputChannels);
+        }
+    }
+}
+
+void CloseOutputAtExit() {
+    BASS_Free();
+}
+
+}  // namespace
+
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* classId) {
+    if (output) return False;  // already open
+    if (device != DefaultDevice && device != FirstDevice) return False;
+    auto opened = std::make_unique<Output>();
+    opened->rate = static_cast<int>(freq ? freq : DefaultRate);
+
+    opened->mixBuffer.resize(MusicOutputBufferFrames * MusicOutputChannels);
+    opened->device = OpenAudioOutput(opened->rate, MixOutput, opened.get());
+    if (!opened->device) return False;
+    output = opened.release();
+    StartAudioOutput(output->device);
+    if (!exitHookInstalled) {
+        exitHookInstalled = std::atexit(CloseOutputAtExit) == 0;
+    }
+    return True;
+}
+
+BOOL BASS_Free() {
+    if (!output) return False;
+    // Closing the output waits for its audio thread to finish.
+    CloseAudioOutput(output->device);
+    delete output;
+    output = nullptr;
+    return True;
+}
+
+HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD flags,
+                      DWORD freq) {
+    if (!output || !mem || !file || length == 0) return 0;
+    auto music = std::make_unique<Music>();
+    music->renderer =
+        ModuleRenderer::Load(static_cast<const std::uint8_t*>(file) + offset, length, output->rate);
+    if (!music->renderer) return 0;
+    DeviceLock lock(output->device);
+    music->handle = output->nextMusic++;
+    output->musics.push_back(std::move(music));
+    return output->musics.back()->handle;
+}
+
+HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user) {
+    if (!output || type != BASS_SYNC_MUSICINST || !proc) return 0;
+    DeviceLock lock(output->device);
+    Music* music = FindMusic(handle);
+    if (!music || !music->syncs.Add(output->nextSync, param, proc, user)) return 0;
+    return output->nextSync++;
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+    if (!output || output->stopped) return False;
+    DeviceLock lock(output->device);
+    Music* music = FindMusic(handle);
+    if (!music) return False;
+    if (restart) music->renderer->Restart();
+    music->playing = true;
+    return True;
+}
+
+BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD time) {
+    if (!output || attrib != BASS_ATTRIB_VOL) return False;
+    DeviceLock lock(output->device);
+    Music* music = FindMusic(handle);
+    if (!music) return False;
+    music->renderer->SlideVolume(value, time);
+    return True;
+}
+
+BOOL BASS_ChannelStop(DWORD handle) {
+    if (!output) return False;
+    DeviceLock lock(output->device);
+    Music* music = FindMusic(handle);
+    if (!music) return False;
+    music->playing = false;
+    return True;
+}
+
+BOOL BASS_Stop() {
+    if (!output) return False;
+    // Once paused, the output calls the mixer no more.
+    PauseAudioOutput(output->device);
+    output->stopped = true;
+    return True;
+}
+
+BOOL BASS_MusicFree(HMUSIC handle) {
+    if (!output) return False;
+    std::unique_ptr<Music> freed;
+    {
+        DeviceLock lock(output->device);
+        auto& musics = output->musics;
+        auto found = std::find_if(musics.begin(), musics.end(),
+                                  [handle](const auto& music) { return music->handle == handle; });
+        if (found == musics.end()) return False;
+        freed = std::move(*found);
+        musics.erase(found);
+    }
+    // Released outside the lock: the mixer no longer knows it.
+    return True;
+}
