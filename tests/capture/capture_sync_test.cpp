@@ -6,17 +6,14 @@
 #include <set>
 #include <string>
 
-#include "app/gl_state.h"
 #include "app/memory.h"
-#include "app/system_init.h"
 #include "assets/embedded_assets.h"
 #include "capture_session.h"
 #include "demo/show_state.h"
-#include "platform/headless/headless_gl.h"
 #include "music/module_renderer.h"
+#include "platform/headless/headless_gl.h"
 #include "scene/scene_manager.h"
 #include "scenes/logo_scene.h"
-#include "screen_size_runtime.h"
 
 namespace {
 
@@ -39,11 +36,8 @@ std::vector<std::uint64_t> KickFrames(std::uint64_t until) {
 }
 
 TEST(CaptureSyncTest, KicksPulseTheEmblemInTheStepAfterTheirTick) {
-    SetCaptureScreenSize(1280, 720);
     std::string error;
-    ASSERT_TRUE(OpenHeadlessGl(1280, 720, &error)) << error;
-    ASSERT_EQ(SystemInit(), 1);
-    SetUpShowProjection();
+    ASSERT_TRUE(OpenShow(720, &error)) << error;
 
     const std::uint64_t samplesPerStep = CaptureSession::SampleRate / Fps;
     std::set<std::int64_t> expected;

@@ -2,16 +2,23 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-const char CaptureUsage[] =
+namespace {
+
+// The show's end as the options and their messages write it.
+const std::string ShowEnd = std::to_string(static_cast<int>(ShowLengthSeconds));
+
+// %s is the show's end.
+constexpr char UsageFormat[] =
     "Usage: tessel-capture [options]\n"
     "Renders the show offline, frame by frame on a virtual clock, with its soundtrack.\n"
     "\n"
     "  --size 720|1080      screen size of the build to render (default 720: 1280x720)\n"
     "  --fps N              frames per second, 1..240 (default 60)\n"
-    "  --from S --to S      show time span in seconds, 0..140 (default the whole show);\n"
+    "  --from S --to S      show time span in seconds, 0..%s (default the whole show);\n"
     "                       the show is still simulated from 0 so every scene is as live\n"
     "  --out PATH           MP4 to write: H.264 video, AAC audio (default build/tessel<size>.mp4)\n"
     "  --frames-dir DIR     write PNG frames (frame-000000.png, ...) and soundtrack.wav instead\n"
@@ -28,8 +35,6 @@ const char CaptureUsage[] =
     "                       soundtrack of the span (give the same --size, --fps, --from, --to)\n"
     "  --stats              print where the time went: stages per frame, CPU time per thread\n"
     "  --help               show this text\n";
-
-namespace {
 
 bool ParseNumber(const std::string& text, double* value) {
     if (text.empty()) return false;
@@ -68,9 +73,9 @@ bool ParseStills(const std::string& list, std::vector<double>* stills, std::stri
     std::string item;
     while (std::getline(stream, item, ',')) {
         double t = 0;
-        if (!ParseNumber(item, &t) || t < 0 || t >= 140.0) {
-            return Fail(error, "--stills takes show times in seconds from 0 to below 140, got '" +
-                                   item + "'");
+        if (!ParseNumber(item, &t) || t < 0 || t >= ShowLengthSeconds) {
+            return Fail(error, "--stills takes show times in seconds from 0 to below " + ShowEnd +
+                                   ", got '" + item + "'");
         }
         stills->push_back(t);
     }
@@ -78,7 +83,83 @@ bool ParseStills(const std::string& list, std::vector<double>* stills, std::stri
     return true;
 }
 
+bool TakesValue(const std::string& option) {
+    return option == "--size" || option == "--fps" || option == "--from" || option == "--to" ||
+           option == "--out" || option == "--frames-dir" || option == "--stills" ||
+           option == "--contact-sheet" || option == "--crf" || option == "--segment" ||
+           option == "--jobs" || option == "--progress-fd";
+}
+
+// False, with *error set, when the value does not fit the option.
+bool SetValue(const std::string& option, const std::string& value, CaptureOptions* options,
+              std::string* error) {
+    double number = 0;
+    bool ok = true;
+    if (option == "--size") {
+        ok = (value == "720" || value == "1080") ||
+             Fail(error, "--size takes 720 or 1080, got '" + value + "'");
+        if (ok) options->size = std::atoi(value.c_str());
+    } else if (option == "--fps") {
+        ok = (ParseNumber(value, &number) && number == std::floor(number) && number >= 1 &&
+              number <= 240) ||
+             Fail(error, "--fps takes a whole number from 1 to 240, got '" + value + "'");
+        if (ok) options->fps = static_cast<int>(number);
+    } else if (option == "--from" || option == "--to") {
+        ok = (ParseNumber(value, &number) && number >= 0 && number <= ShowLengthSeconds) ||
+             Fail(error, option + " takes seconds from 0 to " + ShowEnd + ", got '" + value + "'");
+        if (ok) (option == "--from" ? options->from : options->to) = number;
+    } else if (option == "--out") {
+        options->out = value;
+    } else if (option == "--frames-dir") {
+        options->framesDir = value;
+    } else if (option == "--stills") {
+        ok = ParseStills(value, &options->stills, error);
+    } else if (option == "--contact-sheet") {
+        options->contactSheet = value;
+    } else if (option == "--crf") {
+        ok = ParseWhole(value, 0, 51, &options->crf) ||
+             Fail(error, "--crf takes a whole number from 0 to 51, got '" + value + "'");
+    } else if (option == "--segment") {
+        ok = ParseSegment(value, options) ||
+             Fail(error, "--segment takes I/N with 0 <= I < N, got '" + value + "'");
+    } else if (option == "--jobs") {
+        ok = ParseWhole(value, 1, 256, &options->jobs) ||
+             Fail(error, "--jobs takes a whole number from 1 to 256, got '" + value + "'");
+    } else if (option == "--progress-fd") {
+        ok = ParseWhole(value, 0, 1 << 20, &options->progressFd) ||
+             Fail(error, "--progress-fd takes a file descriptor, got '" + value + "'");
+    }
+    return ok && (!value.empty() || Fail(error, option + " needs a non-empty value"));
+}
+
+// The span's ends in order, and options that do not go together.
+bool CheckTogether(const CaptureOptions& options, std::string* error) {
+    if (options.from >= options.to) return Fail(error, "--from must be before --to");
+    const bool stills = !options.stills.empty() || !options.contactSheet.empty();
+    const bool split = options.segments > 0 || options.jobs > 1 || !options.join.empty();
+    if (stills && split) {
+        return Fail(error, "--stills and --contact-sheet render single frames, not segments");
+    }
+    if ((options.segments > 0) + (options.jobs > 1) + !options.join.empty() > 1) {
+        return Fail(error, "--segment, --jobs and --join go one at a time");
+    }
+    if (!options.join.empty() && !options.framesDir.empty()) {
+        return Fail(error, "--join writes a video; segments in a --frames-dir need no joining");
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string CaptureUsage() {
+    char usage[sizeof UsageFormat + 16];
+    std::snprintf(usage, sizeof usage, UsageFormat, ShowEnd.c_str());
+    return usage;
+}
+
+const std::string& OutputName(const CaptureOptions& options) {
+    return options.framesDir.empty() ? options.out : options.framesDir;
+}
 
 std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::string* error) {
     CaptureOptions options;
@@ -102,12 +183,7 @@ std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::st
             }
             continue;
         }
-        const bool takesValue = option == "--size" || option == "--fps" || option == "--from" ||
-                                option == "--to" || option == "--out" || option == "--frames-dir" ||
-                                option == "--stills" || option == "--contact-sheet" ||
-                                option == "--crf" || option == "--segment" || option == "--jobs" ||
-                                option == "--progress-fd";
-        if (!takesValue) {
+        if (!TakesValue(option)) {
             *error = "unknown option '" + option + "' (see --help)";
             return std::nullopt;
         }
@@ -115,67 +191,9 @@ std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::st
             *error = option + " needs a value";
             return std::nullopt;
         }
-        const std::string value = argv[++i];
-        double number = 0;
-        bool ok = true;
-        if (option == "--size") {
-            ok = (value == "720" || value == "1080") ||
-                 Fail(error, "--size takes 720 or 1080, got '" + value + "'");
-            if (ok) options.size = std::atoi(value.c_str());
-        } else if (option == "--fps") {
-            ok = (ParseNumber(value, &number) && number == std::floor(number) && number >= 1 &&
-                  number <= 240) ||
-                 Fail(error, "--fps takes a whole number from 1 to 240, got '" + value + "'");
-            if (ok) options.fps = static_cast<int>(number);
-        } else if (option == "--from" || option == "--to") {
-            ok = (ParseNumber(value, &number) && number >= 0 && number <= 140) ||
-                 Fail(error, option + " takes seconds from 0 to 140, got '" + value + "'");
-            if (ok) (option == "--from" ? options.from : options.to) = number;
-        } else if (option == "--out") {
-            options.out = value;
-        } else if (option == "--frames-dir") {
-            options.framesDir = value;
-        } else if (option == "--stills") {
-            ok = ParseStills(value, &options.stills, error);
-        } else if (option == "--contact-sheet") {
-            options.contactSheet = value;
-        } else if (option == "--crf") {
-            ok = ParseWhole(value, 0, 51, &options.crf) ||
-                 Fail(error, "--crf takes a whole number from 0 to 51, got '" + value + "'");
-        } else if (option == "--segment") {
-            ok = ParseSegment(value, &options) ||
-                 Fail(error, "--segment takes I/N with 0 <= I < N, got '" + value + "'");
-        } else if (option == "--jobs") {
-            ok = ParseWhole(value, 1, 256, &options.jobs) ||
-                 Fail(error, "--jobs takes a whole number from 1 to 256, got '" + value + "'");
-        } else if (option == "--progress-fd") {
-            ok = ParseWhole(value, 0, 1 << 20, &options.progressFd) ||
-                 Fail(error, "--progress-fd takes a file descriptor, got '" + value + "'");
-        }
-        if (!ok) return std::nullopt;
-        if (value.empty()) {
-            *error = option + " needs a non-empty value";
-            return std::nullopt;
-        }
+        if (!SetValue(option, argv[++i], &options, error)) return std::nullopt;
     }
-    if (options.from >= options.to) {
-        *error = "--from must be before --to";
-        return std::nullopt;
-    }
-    const bool stills = !options.stills.empty() || !options.contactSheet.empty();
-    const bool split = options.segments > 0 || options.jobs > 1 || !options.join.empty();
-    if (stills && split) {
-        *error = "--stills and --contact-sheet render single frames, not segments";
-        return std::nullopt;
-    }
-    if ((options.segments > 0) + (options.jobs > 1) + !options.join.empty() > 1) {
-        *error = "--segment, --jobs and --join go one at a time";
-        return std::nullopt;
-    }
-    if (!options.join.empty() && !options.framesDir.empty()) {
-        *error = "--join writes a video; segments in a --frames-dir need no joining";
-        return std::nullopt;
-    }
+    if (!CheckTogether(options, error)) return std::nullopt;
     if (options.out.empty()) {
         options.out = "build/tessel" + std::to_string(options.size) + ".mp4";
     }

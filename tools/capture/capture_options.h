@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "demo/timeline.h"
+
 struct CaptureOptions {
     int size = 720;  // 720 or 1080: the build whose screen size is rendered
     int fps = 60;
     double from = 0.0;              // seconds of show time
-    double to = 140.0;              // exclusive; the show ends at 140 s
+    double to = ShowLengthSeconds;  // exclusive; the show ends there
     std::string out;                // MP4 path (default build/tessel<size>.mp4)
     std::string framesDir;          // PNG frames and a WAV instead of a video
     std::vector<double> stills;     // only these show times, as PNGs
@@ -27,4 +29,7 @@ struct CaptureOptions {
 // Parses argv; on a bad option returns nothing and sets *error to one line.
 std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::string* error);
 
-extern const char CaptureUsage[];
+// The run's output: the --frames-dir, else the video.
+const std::string& OutputName(const CaptureOptions& options);
+
+std::string CaptureUsage();

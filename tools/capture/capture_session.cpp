@@ -2,33 +2,42 @@
 
 #include <chrono>
 
+#include "app/gl_state.h"
 #include "app/loading_screen.h"
+#include "app/screen_size.h"
+#include "app/system_init.h"
+#include "capture_frames.h"
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
 #include "offline_music.h"
-#include "platform/clock/clock.h"
+#include "platform/clock/virtual_clock.h"
+#include "platform/headless/headless_gl.h"
 
 namespace {
 // Any origin serves; this one makes the 32-bit clock wrap during the show.
 constexpr std::uint32_t Origin = 0xFFFE0000u;
 
-std::uint32_t virtualNow = Origin;
-std::uint32_t VirtualClock() {
-    return virtualNow;
-}
-
 void NoProgress(void*, int) {}
 }  // namespace
 
-CaptureSession::CaptureSession(int fps) : fps(fps) {}
-
-std::uint32_t CaptureSession::ClockOrigin() {
-    return Origin;
+bool OpenShow(int height, std::string* error) {
+    SetCaptureScreenSize(height);
+    if (!OpenHeadlessGl(ScreenWidth(), ScreenHeight(), error)) {
+        *error = "no OpenGL: " + *error;
+        return false;
+    }
+    if (!SystemInit()) {
+        *error = "this OpenGL cannot run the show (3.3 needed)";
+        return false;
+    }
+    SetUpShowProjection();
+    return true;
 }
 
+CaptureSession::CaptureSession(int fps) : fps(fps) {}
+
 void CaptureSession::Start() {
-    virtualNow = Origin;
-    SetClockSource(VirtualClock);
+    StartVirtualClock(Origin);
     ProgressCallback progress{nullptr, NoProgress};
     DemoInit(&progress);
 }
@@ -44,6 +53,6 @@ void CaptureSession::MixUntil(std::int64_t k) {
 
 bool CaptureSession::Step(std::int64_t k, bool draw) {
     MixUntil(k);
-    virtualNow = Origin + static_cast<std::uint32_t>(k * 1000 / fps);
+    MoveVirtualClock(Origin + static_cast<std::uint32_t>(k * 1000 / fps));
     return DemoFrame(draw) == 0;
 }

@@ -5,7 +5,12 @@
 // whose tick falls before it reaches the scenes in that step.
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// The headless context and the show's GL state, at the screen size of the
+// build of this height. False, with *error set, when the show cannot run here.
+bool OpenShow(int height, std::string* error);
 
 class CaptureSession {
 public:
@@ -28,7 +33,6 @@ public:
 
     const std::vector<std::int16_t>& Sound() const { return sound; }
     double MixSeconds() const { return mixSeconds; }  // spent mixing, for --stats
-    static std::uint32_t ClockOrigin();
 
 private:
     int fps;

@@ -1,5 +1,8 @@
 #include "frame_ring.h"
 
+// glvnd's libGL exports every entry point and dispatches it to the context
+// current on the calling thread, so both contexts call the same functions.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <pthread.h>
@@ -7,39 +10,10 @@
 #include <chrono>
 #include <future>
 
-#include "platform/gl/gl_proc.h"
 #include "platform/headless/headless_gl.h"
 #include "thread_times.h"
 
 namespace {
-
-// Entry points resolve to the same functions on both contexts.
-struct RingGl {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-    PFNGLFENCESYNCPROC fenceSync;
-    PFNGLCLIENTWAITSYNCPROC clientWaitSync;
-    PFNGLDELETESYNCPROC deleteSync;
-} gl;
-
-template <typename T>
-bool Load(T* function, const char* name) {
-    *function = reinterpret_cast<T>(GetGlProcAddress(name));
-    return *function != nullptr;
-}
-
-bool LoadRingGl() {
-    return Load(&gl.genFramebuffers, "glGenFramebuffers") &&
-           Load(&gl.bindFramebuffer, "glBindFramebuffer") &&
-           Load(&gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-           Load(&gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
-           Load(&gl.deleteFramebuffers, "glDeleteFramebuffers") &&
-           Load(&gl.fenceSync, "glFenceSync") && Load(&gl.clientWaitSync, "glClientWaitSync") &&
-           Load(&gl.deleteSync, "glDeleteSync");
-}
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point mark) {
@@ -54,10 +28,6 @@ FrameRing::~FrameRing() {
 }
 
 bool FrameRing::Open(int w, int h, int count, Sink frameSink, std::string* error) {
-    if (!LoadRingGl()) {
-        *error = "this OpenGL has no framebuffer objects or fences";
-        return false;
-    }
     width = w;
     height = h;
     sink = std::move(frameSink);
@@ -96,12 +66,12 @@ void FrameRing::BeginFrame() {
         times.waitingSlot += Since(mark);
     }
     lock.unlock();
-    gl.bindFramebuffer(GL_FRAMEBUFFER, slot.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, slot.fbo);
 }
 
 void FrameRing::EndFrame(std::int64_t frame) {
     const auto mark = Clock::now();
-    GLsync fence = gl.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     // Hands the frame to the renderer's threads now; the reading context
     // cannot flush this one's commands.
     glFlush();
@@ -138,26 +108,30 @@ void FrameRing::Read(std::promise<std::string>* started) {
         return;
     }
     std::vector<GLuint> readFramebuffers(slots.size());
-    gl.genFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
+    glGenFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
+    const bool attached = AttachSlots(readFramebuffers);
+    started->set_value(attached ? "" : "the reading context cannot see the capture's framebuffers");
+    if (attached) ReadFrames(readFramebuffers);
+    glDeleteFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
+    ReleaseHeadlessReadContext();
+    if (attached) times.readerCpu = CallingThreadCpuSeconds();
+}
+
+bool FrameRing::AttachSlots(const std::vector<unsigned>& readFramebuffers) {
     bool complete = true;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[i]);
-        gl.framebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                   slots[i].colorBuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[i]);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  slots[i].colorBuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         complete =
-            complete && gl.checkFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            complete && glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!complete || glGetError() != GL_NO_ERROR) {
-        gl.deleteFramebuffers(static_cast<GLsizei>(readFramebuffers.size()),
-                              readFramebuffers.data());
-        ReleaseHeadlessReadContext();
-        started->set_value("the reading context cannot see the capture's framebuffers");
-        return;
-    }
-    started->set_value("");
+    return complete && glGetError() == GL_NO_ERROR;
+}
 
+void FrameRing::ReadFrames(const std::vector<unsigned>& readFramebuffers) {
     std::vector<std::uint8_t> pixels;
     for (;;) {
         Pending frame{};
@@ -170,13 +144,13 @@ void FrameRing::Read(std::promise<std::string>* started) {
         }
         auto mark = Clock::now();
         GLsync fence = static_cast<GLsync>(frame.fence);
-        gl.clientWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
-        gl.deleteSync(fence);
+        glClientWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(fence);
         times.waitingRenderer += Since(mark);
 
         mark = Clock::now();
         pixels.resize(static_cast<std::size_t>(width) * height * 4);
-        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[frame.slot]);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[frame.slot]);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         times.copying += Since(mark);
         {
@@ -187,7 +161,4 @@ void FrameRing::Read(std::promise<std::string>* started) {
         if (failed) continue;  // frames still free their slots
         if (!sink(frame.frame, pixels)) failed = true;
     }
-    gl.deleteFramebuffers(static_cast<GLsizei>(readFramebuffers.size()), readFramebuffers.data());
-    ReleaseHeadlessReadContext();
-    times.readerCpu = CallingThreadCpuSeconds();
 }

@@ -75,6 +75,11 @@ private:
         std::int64_t frame;
     };
     void Read(std::promise<std::string>* started);
+    // On the reading context: its framebuffers over the slots' colour
+    // buffers; false when it cannot read them.
+    bool AttachSlots(const std::vector<unsigned>& readFramebuffers);
+    // Until Finish: each frame handed on once its fence has signalled.
+    void ReadFrames(const std::vector<unsigned>& readFramebuffers);
 
     int width = 0, height = 0;
     std::vector<Slot> slots;

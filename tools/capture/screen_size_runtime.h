@@ -1,2 +1,0 @@
-#pragma once
-void SetCaptureScreenSize(int width, int height);
