@@ -47,6 +47,7 @@ TEST_P(RegenerationTest, GeneratorReproducesCommittedFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, RegenerationTest,
                          ::testing::Values(Generated{SOUNDTRACK_GENERATOR, "assets/soundtrack.xm"},
-                                           Generated{EMBLEM_GENERATOR, "assets/emblem.rgba"}));
+                                           Generated{EMBLEM_GENERATOR, "assets/emblem.rgba"},
+                                           Generated{ICON_GENERATOR, "assets/tessel.ico"}));
 
 }  // namespace
