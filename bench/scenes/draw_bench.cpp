@@ -12,8 +12,8 @@
 
 #include "app/gl_state.h"
 #include "app/memory.h"
-#include "app/system_init.h"
 #include "app/screen_size.h"
+#include "app/system_init.h"
 #include "bench_registry.h"
 #include "platform/headless/headless_gl.h"
 #include "render/cube_arrays.h"

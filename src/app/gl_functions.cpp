@@ -66,10 +66,13 @@ bool GlContextCanRunShow() {
     // glGetUniformLocationARB belongs to ARB_shader_objects, which 3.3 does not imply.
     if (!GlHasExtension("GL_ARB_shader_objects")) return false;
     const void* rendererEntries[] = {
-        &gl.glCreateProgram, &gl.glCreateShader, &gl.glShaderSource, &gl.glCompileShader,
-        &gl.glAttachShader, &gl.glLinkProgram, &gl.glUseProgram, &gl.glGetUniformLocationARB,
-        &gl.glGetAttribLocation, &gl.glUniform3fv, &gl.glUniformMatrix4fv,
-        &gl.glEnableVertexAttribArray, &gl.glVertexAttribPointer, &gl.glDisableVertexAttribArray,
+        &gl.glCreateProgram,       &gl.glCreateShader,
+        &gl.glShaderSource,        &gl.glCompileShader,
+        &gl.glAttachShader,        &gl.glLinkProgram,
+        &gl.glUseProgram,          &gl.glGetUniformLocationARB,
+        &gl.glGetAttribLocation,   &gl.glUniform3fv,
+        &gl.glUniformMatrix4fv,    &gl.glEnableVertexAttribArray,
+        &gl.glVertexAttribPointer, &gl.glDisableVertexAttribArray,
     };
     for (const void* entry : rendererEntries) {
         if (!EntryPresent(entry)) return false;

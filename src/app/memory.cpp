@@ -13,7 +13,9 @@ void* operator new(std::size_t size) {
     return p;
 }
 
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return std::calloc(1, size ? size : 1);
@@ -23,7 +25,15 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return std::calloc(1, size ? size : 1);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

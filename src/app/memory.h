@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-// The scratch arena (scratch_arena.cpp): a 32 MiB block, zero-filled, kept from start-up to shutdown.
+// The scratch arena (scratch_arena.cpp): a 32 MiB block, zero-filled, kept from start-up to
+// shutdown.
 struct ScratchArena {
     unsigned char* block = nullptr;    // what was allocated, for freeing
     unsigned char* aligned = nullptr;  // block rounded up to 32 bytes

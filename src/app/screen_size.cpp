@@ -4,5 +4,9 @@
 #error "TESSEL_SCREEN_HEIGHT is set by the build"
 #endif
 
-int ScreenWidth() { return ScreenWidthFor(TESSEL_SCREEN_HEIGHT); }
-int ScreenHeight() { return TESSEL_SCREEN_HEIGHT; }
+int ScreenWidth() {
+    return ScreenWidthFor(TESSEL_SCREEN_HEIGHT);
+}
+int ScreenHeight() {
+    return TESSEL_SCREEN_HEIGHT;
+}

@@ -4,7 +4,9 @@
 // run time. The screen and the perspective are 16:9 in every case.
 
 // A screen's width from its height: 720 -> 1280, 1080 -> 1920.
-constexpr int ScreenWidthFor(int height) { return height * 16 / 9; }
+constexpr int ScreenWidthFor(int height) {
+    return height * 16 / 9;
+}
 
 int ScreenWidth();
 int ScreenHeight();

@@ -9,5 +9,7 @@ struct ProgressCallback;
 // and 200. Always returns 1: without audio the show runs silent on its clock.
 int DemoInit(ProgressCallback* progress);
 
-// Stops and frees the music, then releases the scratch arena.
+// The show's one shutdown step before the window goes: stops and frees the
+// music, then releases the scratch arena too, although the name speaks only
+// of the music (the entry point calls nothing else of start-up's undoing).
 void MusicShutdown();

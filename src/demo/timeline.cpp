@@ -79,6 +79,7 @@ int DemoFrame(bool draw) {
 
 void MusicSyncCallback(HSYNC syncHandle, DWORD channel, DWORD data, void* user) {
     if (sceneManager) {
-        sceneManager->OnMusicSync(syncHandle, channel, data, reinterpret_cast<std::uintptr_t>(user));
+        sceneManager->OnMusicSync(syncHandle, channel, data,
+                                  reinterpret_cast<std::uintptr_t>(user));
     }
 }

@@ -24,9 +24,9 @@ extern const Cue DemoTimeline[CueCount];
 // The cue whose number the credits run under (from the 100 s switch to the fade).
 constexpr int CreditsCueState = 5;
 
-extern int cueState;                 // index of the next cue, 0..6
-extern std::uint32_t frameStart;     // clock reading at the start of this step
-extern float frameDuration;          // seconds from the previous step's start to this one's
+extern int cueState;              // index of the next cue, 0..6
+extern std::uint32_t frameStart;  // clock reading at the start of this step
+extern float frameDuration;       // seconds from the previous step's start to this one's
 
 // One step of the show. Returns 1 once the show has reached its end (the
 // caller then shuts down as on Esc), else 0. With draw false the step does

@@ -14,13 +14,14 @@
 //   formats libxmp loads play, with syncs by the same rules.
 // DEPENDENCIES: libxmp (Debian libxmp-dev).
 // ---------------------------------------------------------------------------
+#include "music/module_renderer.h"
+
 #include <xmp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "music/module_renderer.h"
 #include "music/xm_layout.h"
 
 namespace {

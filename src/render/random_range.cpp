@@ -4,7 +4,9 @@ namespace {
 thread_local RandomState threadState;
 thread_local RandomState* currentState = nullptr;
 
-RandomState& Current() { return currentState ? *currentState : threadState; }
+RandomState& Current() {
+    return currentState ? *currentState : threadState;
+}
 
 // 1/32767 rounded to the nearest float.
 constexpr float InverseRandMax = 1.0f / 32767.0f;
@@ -27,6 +29,10 @@ ScopedRandomState::ScopedRandomState(RandomState& state) : previous(currentState
     currentState = &state;
 }
 
-ScopedRandomState::~ScopedRandomState() { currentState = previous; }
+ScopedRandomState::~ScopedRandomState() {
+    currentState = previous;
+}
 
-RandomState& ThreadRandomState() { return threadState; }
+RandomState& ThreadRandomState() {
+    return threadState;
+}

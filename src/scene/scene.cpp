@@ -7,8 +7,14 @@ Scene::Scene() : cubeCount(MaxCubes) {}
 
 void Scene::Leave() {}
 
-void Scene::Render() { DrawCubes(cubeCount); }
+void Scene::Render() {
+    DrawCubes(cubeCount);
+}
 
-void Scene::SetId(int newId) { id = newId; }
+void Scene::SetId(int newId) {
+    id = newId;
+}
 
-int Scene::GetId() { return id; }
+int Scene::GetId() {
+    return id;
+}

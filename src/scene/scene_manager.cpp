@@ -3,7 +3,9 @@
 SceneManager::SceneManager()
     : currentScene(nullptr), pendingScene(nullptr), switchPending(false), lastId(-1) {}
 
-SceneManager::~SceneManager() { scenes.clear(); }
+SceneManager::~SceneManager() {
+    scenes.clear();
+}
 
 SceneManager* SceneManager::GetInstance() {
     if (!Instance()) new SceneManager();  // the constructor records itself
@@ -39,10 +41,12 @@ void SceneManager::Update(float dt) {
     currentScene->Update(dt);
 }
 
-void SceneManager::Render() { currentScene->Render(); }
+void SceneManager::Render() {
+    currentScene->Render();
+}
 
-void SceneManager::OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel,
-                               std::uint32_t data, std::uintptr_t user) {
+void SceneManager::OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
+                               std::uintptr_t user) {
     if (!anySceneEntered.load(std::memory_order_acquire)) return;
     syncs.Push(MusicSync{syncHandle, channel, data, user});
 }
@@ -55,6 +59,10 @@ void SceneManager::DeliverSyncs() {
     }
 }
 
-int SceneManager::NextId() { return ++lastId; }
+int SceneManager::NextId() {
+    return ++lastId;
+}
 
-Scene* SceneManager::CurrentScene() { return currentScene; }
+Scene* SceneManager::CurrentScene() {
+    return currentScene;
+}

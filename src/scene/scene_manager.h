@@ -32,7 +32,6 @@ public:
     int NextId();
     Scene* CurrentScene();
 
-
     Scene* currentScene;
     Scene* pendingScene;
     bool switchPending;

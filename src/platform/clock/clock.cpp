@@ -8,6 +8,10 @@ namespace {
 ClockSource activeSource = SystemMilliseconds;
 }  // namespace
 
-std::uint32_t timeGetTime() { return activeSource(); }
+std::uint32_t timeGetTime() {
+    return activeSource();
+}
 
-void SetClockSource(ClockSource source) { activeSource = source ? source : SystemMilliseconds; }
+void SetClockSource(ClockSource source) {
+    activeSource = source ? source : SystemMilliseconds;
+}

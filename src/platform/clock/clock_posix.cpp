@@ -6,9 +6,9 @@
 //   differences.
 // DEPENDENCIES: POSIX clock_gettime.
 // ---------------------------------------------------------------------------
-#include "platform/clock/clock_backend.h"
-
 #include <time.h>
+
+#include "platform/clock/clock_backend.h"
 
 std::uint32_t SystemMilliseconds() {
     timespec now{};

@@ -28,7 +28,9 @@ namespace {
 constexpr UINT TimerPeriodMs = 1;
 bool periodRaised = false;
 
-void RestoreTimerPeriod() { timeEndPeriod(TimerPeriodMs); }
+void RestoreTimerPeriod() {
+    timeEndPeriod(TimerPeriodMs);
+}
 
 }  // namespace
 

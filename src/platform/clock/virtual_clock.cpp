@@ -4,7 +4,9 @@
 
 namespace {
 std::uint32_t virtualNow = 0;
-std::uint32_t VirtualNow() { return virtualNow; }
+std::uint32_t VirtualNow() {
+    return virtualNow;
+}
 }  // namespace
 
 void StartVirtualClock(std::uint32_t now) {
@@ -12,4 +14,6 @@ void StartVirtualClock(std::uint32_t now) {
     SetClockSource(VirtualNow);
 }
 
-void MoveVirtualClock(std::uint32_t now) { virtualNow = now; }
+void MoveVirtualClock(std::uint32_t now) {
+    virtualNow = now;
+}

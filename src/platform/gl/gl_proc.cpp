@@ -38,4 +38,6 @@ void SetGlProcLoader(GlProcLoader loader) {
     if (loader) PinMesaDrivers();
 }
 
-GlProc GetGlProcAddress(const char* name) { return activeLoader ? activeLoader(name) : nullptr; }
+GlProc GetGlProcAddress(const char* name) {
+    return activeLoader ? activeLoader(name) : nullptr;
+}

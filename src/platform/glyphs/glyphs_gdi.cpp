@@ -36,7 +36,7 @@ struct GlyphFace {
 
 namespace {
 
-constexpr int Bold = FW_BOLD;      // 700
+constexpr int Bold = FW_BOLD;       // 700
 constexpr int Regular = FW_NORMAL;  // 400
 constexpr int BytesPerPixel = 4;
 
@@ -74,9 +74,8 @@ GlyphFace* CreateGlyphFace(const char* faceName, int pixelHeight, bool bold, boo
     auto* face = new GlyphFace{};
     face->dc = CreateCompatibleDC(nullptr);
     face->font = CreateFontA(pixelHeight, 0, 0, 0, bold ? Bold : Regular, italic ? TRUE : FALSE,
-                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                             VARIABLE_PITCH | FF_DONTCARE, faceName);
+                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_DONTCARE, faceName);
     if (!face->dc || !face->font) {
         DestroyGlyphFace(face);
         return nullptr;
@@ -130,12 +129,12 @@ bool RasteriseGlyph(GlyphFace* face, unsigned char character, std::uint8_t* pixe
     const int bottom = std::min(imageHeight, y + extent.cy);
     for (int row = top; row < bottom; ++row) {
         const std::uint8_t* from =
-            face->cellPixels + (static_cast<std::size_t>(row - y) * face->cellWidth + (left - x)) *
-                                   BytesPerPixel;
+            face->cellPixels +
+            (static_cast<std::size_t>(row - y) * face->cellWidth + (left - x)) * BytesPerPixel;
         std::uint8_t* to =
             pixels + (static_cast<std::size_t>(row) * imageWidth + left) * BytesPerPixel;
-        for (int column = left; column < right; ++column, from += BytesPerPixel,
-                 to += BytesPerPixel) {
+        for (int column = left; column < right;
+             ++column, from += BytesPerPixel, to += BytesPerPixel) {
             to[0] = from[0];
             to[1] = from[1];
             to[2] = from[2];

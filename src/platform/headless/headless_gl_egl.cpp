@@ -88,12 +88,12 @@ bool MakeFramebuffer(GLenum depthFormat, Framebuffer* made) {
     glBindRenderbuffer(GL_RENDERBUFFER, made->colorBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, platform.width, platform.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                               made->colorBuffer);
+                              made->colorBuffer);
     glGenRenderbuffers(1, &made->depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, made->depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, platform.width, platform.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                               made->depthBuffer);
+                              made->depthBuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     if (glGetError() == GL_NO_ERROR &&

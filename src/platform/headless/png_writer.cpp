@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
     if (rgba.size() < static_cast<std::size_t>(width) * height * 4) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;

@@ -17,7 +17,7 @@
 //   Not modal to any other window (the show has none while a box is up).
 //   Polls for events every 10 ms rather than waiting (see the event loop).
 //   No text selection, no copy.
-// DEPENDENCIES: SDL2 (video subsystem), the glyph layer (platform/glyphs.h).
+// DEPENDENCIES: SDL2 (video subsystem), the glyph layer (platform/glyphs/glyphs.h).
 // ---------------------------------------------------------------------------
 #include "platform/window/message_box_sdl.h"
 

@@ -18,7 +18,9 @@
 namespace {
 
 // Windows counts a 32-bit pixel's padding byte in its colour bits.
-int WindowsColorBits(int colorBits) { return colorBits == 24 ? 32 : colorBits; }
+int WindowsColorBits(int colorBits) {
+    return colorBits == 24 ? 32 : colorBits;
+}
 
 // wglGetProcAddress answers for extension and post-1.1 entry points only; a
 // few drivers return small integers instead of null for a miss. The 1.1 entry
@@ -33,7 +35,9 @@ GlProc WglLookup(const char* name) {
     return reinterpret_cast<GlProc>(proc);
 }
 
-HGLRC Wgl(GlContext* context) { return reinterpret_cast<HGLRC>(context); }
+HGLRC Wgl(GlContext* context) {
+    return reinterpret_cast<HGLRC>(context);
+}
 
 }  // namespace
 
@@ -41,8 +45,8 @@ bool SetWindowPixelFormat(HDC deviceContext, const PixelFormatRequest& format) {
     PIXELFORMATDESCRIPTOR wanted{};
     wanted.nSize = sizeof wanted;
     wanted.nVersion = 1;
-    wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
-                     (format.doubleBuffer ? PFD_DOUBLEBUFFER : 0);
+    wanted.dwFlags =
+        PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (format.doubleBuffer ? PFD_DOUBLEBUFFER : 0);
     wanted.iPixelType = PFD_TYPE_RGBA;
     wanted.cColorBits = static_cast<BYTE>(WindowsColorBits(format.colorBits));
     wanted.cDepthBits = static_cast<BYTE>(format.depthBits);

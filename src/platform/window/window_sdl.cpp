@@ -16,6 +16,8 @@
 //   video subsystem running), the system's OpenGL through SDL's GLX or EGL,
 //   the glyph layer for the boxes of our own.
 // ---------------------------------------------------------------------------
+#include "platform/window/window_sdl.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -23,7 +25,6 @@
 
 #include "platform/gl/gl_proc.h"
 #include "platform/window/message_box_sdl.h"
-#include "platform/window/window_sdl.h"
 #include "platform/window/window_system.h"
 
 struct WindowSystem {};

@@ -15,9 +15,9 @@
 // CONFIGURATION: a GUI-subsystem program (-mwindows); no console.
 // DEPENDENCIES: user32, gdi32 (Windows 2000 or later).
 // ---------------------------------------------------------------------------
-#include <cstdio>
-
 #include "platform/window/window_win32.h"
+
+#include <cstdio>
 
 struct WindowSystem {
     HINSTANCE instance;
@@ -142,7 +142,9 @@ void RestoreDisplayMode() {
     ChangeDisplaySettingsA(nullptr, 0);
 }
 
-void ShowPointer(bool visible) { ShowCursor(visible ? TRUE : FALSE); }
+void ShowPointer(bool visible) {
+    ShowCursor(visible ? TRUE : FALSE);
+}
 
 void GetScreenSize(int* width, int* height) {
     // After a mode change these already answer for the new mode.
@@ -166,8 +168,8 @@ NativeWindow* CreateNativeWindow(const char* title, int x, int y, int width, int
 
     NativeWindow& created = platform.window;
     created = NativeWindow{};
-    created.window = CreateWindowExA(WS_EX_APPWINDOW, platform.system.className, title, style, outerX,
-                                     outerY, outerWidth, outerHeight, nullptr, nullptr,
+    created.window = CreateWindowExA(WS_EX_APPWINDOW, platform.system.className, title, style,
+                                     outerX, outerY, outerWidth, outerHeight, nullptr, nullptr,
                                      platform.system.instance, nullptr);
     if (!created.window) {
         ReportWin32Error("CreateWindowExA");
