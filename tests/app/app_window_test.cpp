@@ -9,93 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window_system.h"
-
-namespace {
-
-std::vector<std::string> calls;
-std::string failingStep;
-int screenWidth = 1920;
-int screenHeight = 1200;
-int windowX = 0;
-int windowY = 0;
-bool windowFullscreen = false;
-
-WindowSystem* const FakeSystem = reinterpret_cast<WindowSystem*>(0x10);
-NativeWindow* const FakeWindow = reinterpret_cast<NativeWindow*>(0x20);
-GlContext* const FakeContext = reinterpret_cast<GlContext*>(0x30);
-
-bool Step(const std::string& name) {
-    calls.push_back(name);
-    return name != failingStep;
-}
-
-}  // namespace
-
-bool AskYesNo(const char*, const char*) {
-    return false;
-}
-void ShowMessage(const char*, const char*) {}
-WindowSystem* OpenWindowSystem(const char*) {
-    return Step("OpenWindowSystem") ? FakeSystem : nullptr;
-}
-void CloseWindowSystem(WindowSystem* system) {
-    calls.push_back(system ? "CloseWindowSystem" : "CloseWindowSystem(null)");
-}
-bool ChangeDisplayMode(int width, int height, int bits) {
-    EXPECT_EQ(bits, 32);
-    return Step("ChangeDisplayMode " + std::to_string(width) + "x" + std::to_string(height));
-}
-void RestoreDisplayMode() {
-    calls.push_back("RestoreDisplayMode");
-}
-void ShowPointer(bool visible) {
-    calls.push_back(visible ? "ShowPointer" : "HidePointer");
-}
-void GetScreenSize(int* width, int* height) {
-    *width = screenWidth;
-    *height = screenHeight;
-}
-NativeWindow* CreateNativeWindow(const char* title, int x, int y, int width, int height,
-                                 bool fullscreen, const PixelFormatRequest& format) {
-    EXPECT_STREQ(title, "bRIGHTMOOR 2011 - Tessel");
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 720);
-    EXPECT_EQ(format.depthBits, 32);
-    EXPECT_EQ(format.fallbackDepthBits, 24);
-    EXPECT_TRUE(format.doubleBuffer);
-    windowX = x;
-    windowY = y;
-    windowFullscreen = fullscreen;
-    return Step("CreateNativeWindow") ? FakeWindow : nullptr;
-}
-void DestroyNativeWindow(NativeWindow*) {
-    calls.push_back("DestroyNativeWindow");
-}
-void BringToFront(NativeWindow*) {
-    calls.push_back("BringToFront");
-}
-GlContext* CreateGlContext(NativeWindow*) {
-    return Step("CreateGlContext") ? FakeContext : nullptr;
-}
-bool MakeGlContextCurrent(NativeWindow*, GlContext*) {
-    return Step("MakeGlContextCurrent");
-}
-void ReleaseGlContext() {
-    calls.push_back("ReleaseGlContext");
-}
-void DeleteGlContext(GlContext*) {
-    calls.push_back("DeleteGlContext");
-}
-void HoldOffScreenSaver() {
-    calls.push_back("HoldOffScreenSaver");
-}
-bool PumpWindowEvents() {
-    return false;
-}
-void SwapWindowBuffers(NativeWindow*) {
-    calls.push_back("SwapWindowBuffers");
-}
+#include "recording_window_system.h"
 
 namespace {
 
@@ -108,11 +22,15 @@ struct Case {
 };
 
 using Calls = std::vector<std::string>;
-const Calls WindowedUp = {"OpenWindowSystem",     "CreateNativeWindow", "CreateGlContext",
-                          "MakeGlContextCurrent", "BringToFront",       "HoldOffScreenSaver"};
-const Calls FullUp = {
-    "OpenWindowSystem", "ChangeDisplayMode 1280x720", "HidePointer",  "CreateNativeWindow",
-    "CreateGlContext",  "MakeGlContextCurrent",       "BringToFront", "HoldOffScreenSaver"};
+// The screen size is read after any mode change, so that full screen lands at (0, 0).
+const Calls WindowedUp = {"OpenWindowSystem",  "GetScreenSize",        "CreateNativeWindow",
+                          "CreateGlContext",   "MakeGlContextCurrent", "BringToFront",
+                          "HoldOffScreenSaver"};
+const Calls FullUp = {"OpenWindowSystem",     "ChangeDisplayMode 1280x720",
+                      "HidePointer",          "GetScreenSize",
+                      "CreateNativeWindow",   "CreateGlContext",
+                      "MakeGlContextCurrent", "BringToFront",
+                      "HoldOffScreenSaver"};
 const Calls AllDown = {"ReleaseGlContext", "DeleteGlContext", "DestroyNativeWindow",
                        "CloseWindowSystem"};
 const Calls FullRestore = {"RestoreDisplayMode", "ShowPointer"};
@@ -134,17 +52,19 @@ const Case Cases[] = {
     {"no_window_in_full_screen",
      1,
      "CreateNativeWindow",
-     {"OpenWindowSystem", "ChangeDisplayMode 1280x720", "HidePointer", "CreateNativeWindow"},
+     {"OpenWindowSystem", "ChangeDisplayMode 1280x720", "HidePointer", "GetScreenSize",
+      "CreateNativeWindow"},
      Join({"CloseWindowSystem"}, FullRestore)},
     {"no_context",
      0,
      "CreateGlContext",
-     {"OpenWindowSystem", "CreateNativeWindow", "CreateGlContext"},
+     {"OpenWindowSystem", "GetScreenSize", "CreateNativeWindow", "CreateGlContext"},
      {"DestroyNativeWindow", "CloseWindowSystem"}},
     {"context_not_current",
      0,
      "MakeGlContextCurrent",
-     {"OpenWindowSystem", "CreateNativeWindow", "CreateGlContext", "MakeGlContextCurrent"},
+     {"OpenWindowSystem", "GetScreenSize", "CreateNativeWindow", "CreateGlContext",
+      "MakeGlContextCurrent"},
      AllDown},
 };
 
@@ -152,17 +72,18 @@ class AppWindowSteps : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AppWindowSteps, CreationStopsAtTheFirstFailureAndTeardownReleasesWhatExists) {
     const Case& c = GetParam();
-    calls.clear();
-    failingStep = c.failingStep;
+    ResetRecordingWindowSystem();
+    WindowSystemRecord& system = RecordingWindowSystem();
+    system.failingStep = c.failingStep;
     AppWindow app{};
     app.fullscreen = c.fullscreen;
 
-    EXPECT_EQ(CreateAppWindow(app), failingStep.empty() ? 1 : 0);
-    EXPECT_EQ(calls, c.creation);
+    EXPECT_EQ(CreateAppWindow(app), system.failingStep.empty() ? 1 : 0);
+    EXPECT_EQ(system.calls, c.creation);
 
-    calls.clear();
+    system.calls.clear();
     DestroyAppWindow(app);
-    EXPECT_EQ(calls, c.teardown);
+    EXPECT_EQ(system.calls, c.teardown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, AppWindowSteps, ::testing::ValuesIn(Cases),
@@ -178,18 +99,39 @@ TEST(AppWindowPlacement, WindowedIsCentredWithAFlooringShiftAndFullScreenSitsAtT
         {1024, 699, 0, -128, -11},
         {1280, 720, 1, 0, 0},
     };
-    failingStep.clear();
     for (const Placement& p : placements) {
-        screenWidth = p.screenWidth;
-        screenHeight = p.screenHeight;
+        ResetRecordingWindowSystem();
+        WindowSystemRecord& system = RecordingWindowSystem();
+        system.screenWidth = p.screenWidth;
+        system.screenHeight = p.screenHeight;
         AppWindow app{};
         app.fullscreen = p.fullscreen;
         ASSERT_EQ(CreateAppWindow(app), 1);
-        EXPECT_EQ(windowX, p.x) << p.screenWidth;
-        EXPECT_EQ(windowY, p.y) << p.screenHeight;
-        EXPECT_EQ(windowFullscreen, p.fullscreen == 1);
+        const WindowSystemRecord::WindowRequest& window = system.window;
+        EXPECT_EQ(window.x, p.x) << p.screenWidth;
+        EXPECT_EQ(window.y, p.y) << p.screenHeight;
+        EXPECT_EQ(window.fullscreen, p.fullscreen == 1);
         DestroyAppWindow(app);
     }
+}
+
+TEST(AppWindowRequest, TheShowsTitleSizeAndPixelFormat) {
+    ResetRecordingWindowSystem();
+    WindowSystemRecord& system = RecordingWindowSystem();
+    AppWindow app{};
+    app.fullscreen = 1;
+    ASSERT_EQ(CreateAppWindow(app), 1);
+    EXPECT_EQ(system.programName, "bRIGHTMOOR 2011 - Tessel");
+    EXPECT_EQ(system.bitsPerPixel, 32);
+    const WindowSystemRecord::WindowRequest& window = system.window;
+    EXPECT_EQ(window.title, "bRIGHTMOOR 2011 - Tessel");
+    EXPECT_EQ(window.width, 1280);
+    EXPECT_EQ(window.height, 720);
+    EXPECT_EQ(window.format.colorBits, 24);
+    EXPECT_EQ(window.format.depthBits, 32);
+    EXPECT_EQ(window.format.fallbackDepthBits, 24);
+    EXPECT_TRUE(window.format.doubleBuffer);
+    DestroyAppWindow(app);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-# Shared by the end-to-end drivers (e2e_show.sh, e2e_faults.sh): a virtual X
-# display of their own, the show started on it, its windows found by what
-# xwininfo shows, keys pressed as a user would, screenshots and what they show.
+# Shared by the Linux programs' end-to-end drivers (e2e_show.sh,
+# e2e_faults.sh, soak.sh, ../sanitizers/tsan_live_run.sh), on top of what
+# they share with the Wine driver (../support/x_session.sh): the show started
+# on its virtual X display, the start-up question answered, our own boxes
+# looked at, and what the show's screenshots show.
 #
 #   source e2e_lib.sh PROGRAM OUTPUT_DIR SCENARIO
 #
@@ -20,14 +22,8 @@ SHOW_SIZE=${SHOW_W}x${SHOW_H}
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-for tool in Xvfb xdotool xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "e2e: $tool is not installed (scripts/install-deps installs it); skipping"
-    exit 77
-  fi
-done
-
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+require_tools e2e Xvfb xdotool xwininfo import convert
 
 xvfb_pid=""
 show_pid=""
@@ -75,24 +71,8 @@ start_show_traced() {
   start_show xtrace -n -d "$DISPLAY" -D ":$proxy" -o "$out/x-requests.log" --
 }
 
-# Window ids by what xwininfo shows: the message boxes have a name but no
-# class, the show's window has the program's class.
-find_window() {
-  local pattern=$1 timeout=$2 id=""
-  local deadline
-  deadline=$(($(now) + timeout * 1000))
-  while [ "$(now)" -lt "$deadline" ]; do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | head -n1 | awk '{print $1}')
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
+# Windows by what xwininfo shows (find_window): the message boxes have a name
+# but no class, the show's window has the program's class.
 QUESTION='"bRIGHTMOOR 2011 - Tessel": \(\)'
 # Our own boxes are windows of the program, so they have its class; the
 # question comes before any show window and a failure box after it is gone.
@@ -158,27 +138,12 @@ is_loading() {
     [ "$(convert "$1" -format '%[pixel:p{137,634}]' info:)" = "white" ]
 }
 
-# Polls until the emblem first shows up green (it crosses the near plane about
-# 1 s into the show). Prints "before after": the times of the last poll
-# without green and of the first with it.
-wait_for_green() {
-  local before after
-  before=$(now)
-  for _ in $(seq 1 400); do
-    after=$(now)
-    import -window root "$out/poll.png"
-    if is_green "$out/poll.png"; then
-      mv "$out/poll.png" "$out/emblem_1s.png"
-      echo "$before $after"
-      return 0
-    fi
-    if [ "$SHOW_W" = 1280 ] && [ ! -e "$out/loading.png" ] && is_loading "$out/poll.png"; then
-      cp "$out/poll.png" "$out/loading.png"
-    fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    before=$after
-  done
-  return 1
+# While wait_for_green polls, the first screenshot of the loading screen is
+# kept (at the smaller size, where is_loading knows where to look).
+not_green_yet() {
+  if [ "$SHOW_W" = 1280 ] && [ ! -e "$out/loading.png" ] && is_loading "$1"; then
+    cp "$1" "$out/loading.png"
+  fi
 }
 
 # The spinning cube: red only (the lattice has no green or blue); dark without
@@ -206,11 +171,3 @@ check_scene() {
   "$test" "$out/$name.png" || fail "the screen at ${second} s does not show the $name: $(channel_maxima "$out/$name.png")"
   echo "e2e: ${second} s shows the $name"
 }
-
-# Esc must end the run with exit code 0 within a second.
-quit_with_escape() {
-  local window=$1 label=$2
-  press "$window" Escape
-  expect_exit_within "$(now)" 1000 "${label}Esc"
-}
-

@@ -8,6 +8,7 @@
 #include "demo/show_state.h"
 #include "fake_music.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/virtual_clock.h"
 #include "recording_scene.h"
 #include "scene/scene_manager.h"
 
@@ -15,16 +16,12 @@ using ::testing::ElementsAre;
 
 namespace {
 
-std::uint32_t virtualNow = 0;
-std::uint32_t VirtualClock() { return virtualNow; }
-
-const char* const ShowScenes[] = {"LogoScene", "SpinningCube", "SeaScene", "SquidScene",
-                                  "ExplosionScene", "StarfieldScene"};
+const char* const ShowScenes[] = {"LogoScene",  "SpinningCube",   "SeaScene",
+                                  "SquidScene", "ExplosionScene", "StarfieldScene"};
 
 class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetClockSource(VirtualClock);
         FakeMusicCalls().clear();
         ResetTimeline();
         manager = std::make_unique<SceneManager>();
@@ -37,7 +34,7 @@ protected:
         music = 42;
         // The clock origin lies just before a 32-bit wrap, as it may on a long-running machine.
         startTime = 0xFFFFF000u;
-        virtualNow = startTime;
+        StartVirtualClock(startTime);
     }
     void TearDown() override {
         sceneManager = nullptr;
@@ -46,7 +43,7 @@ protected:
 
     // Steps at show time t seconds (whole milliseconds).
     int StepAt(std::uint32_t milliseconds) {
-        virtualNow = startTime + milliseconds;
+        MoveVirtualClock(startTime + milliseconds);
         return DemoFrame();
     }
     std::string Current() { return static_cast<RecordingScene*>(manager->CurrentScene())->name; }

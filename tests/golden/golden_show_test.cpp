@@ -12,11 +12,11 @@
 #include "app/gl_state.h"
 #include "app/loading_screen.h"
 #include "app/memory.h"
-#include "app/system_init.h"
 #include "app/screen_size.h"
+#include "app/system_init.h"
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
-#include "platform/clock/clock.h"
+#include "platform/clock/virtual_clock.h"
 #include "platform/headless/headless_gl.h"
 #include "platform/headless/png_writer.h"
 
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int Fps = 60;
 constexpr std::uint32_t Origin = 1000;
-std::uint32_t virtualNow = Origin;
-std::uint32_t VirtualClock() { return virtualNow; }
 void NoProgress(void*, int) {}
 
 struct FrameStats {
@@ -54,7 +52,8 @@ FrameStats Measure(const std::vector<std::uint8_t>& rgba) {
         stats.white += r > 200;
     }
     if (lit) {
-        stats.red /= lit, stats.green /= lit, stats.cyan /= lit, stats.blue /= lit, stats.grey /= lit;
+        stats.red /= lit, stats.green /= lit, stats.cyan /= lit, stats.blue /= lit,
+            stats.grey /= lit;
     }
     stats.lit = static_cast<double>(lit) / pixels;
     return stats;
@@ -65,7 +64,7 @@ TEST(GoldenShowTest, EveryKeptFrameShowsItsScene) {
     ASSERT_TRUE(OpenHeadlessGl(ScreenWidth(), ScreenHeight(), &error)) << error;
     ASSERT_EQ(SystemInit(), 1);
     SetUpShowProjection();
-    SetClockSource(VirtualClock);
+    StartVirtualClock(Origin);
     ProgressCallback progress{nullptr, NoProgress};
     ASSERT_EQ(DemoInit(&progress), 1);
 
@@ -73,7 +72,7 @@ TEST(GoldenShowTest, EveryKeptFrameShowsItsScene) {
     std::map<int, FrameStats> kept;
     int k = 0;
     for (;; ++k) {
-        virtualNow = Origin + static_cast<std::uint32_t>(k * 1000 / Fps);
+        MoveVirtualClock(Origin + static_cast<std::uint32_t>(k * 1000 / Fps));
         const bool keep = k % Fps == 0 && std::find(std::begin(keptSeconds), std::end(keptSeconds),
                                                     k / Fps) != std::end(keptSeconds);
         if (!keep) glEnable(GL_RASTERIZER_DISCARD);
@@ -83,7 +82,8 @@ TEST(GoldenShowTest, EveryKeptFrameShowsItsScene) {
         if (keep) {
             const auto frame = ReadHeadlessFrame();
             char name[64];
-            std::snprintf(name, sizeof name, "%s/golden_%03ds.png", TESSEL_TEST_OUTPUT_DIR, k / Fps);
+            std::snprintf(name, sizeof name, "%s/golden_%03ds.png", TESSEL_TEST_OUTPUT_DIR,
+                          k / Fps);
             WritePng(name, ScreenWidth(), ScreenHeight(), frame);
             kept[k / Fps] = Measure(frame);
         }

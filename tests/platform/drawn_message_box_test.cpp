@@ -54,7 +54,7 @@ Picture Paint(const DrawnMessageBox& box, int focused, int pressed) {
     return picture;
 }
 
-TEST(MessageBoxDrawingTest, QuestionShowsItsTextAndTwoLabelledButtonsInOrder) {
+TEST(DrawnMessageBoxTest, QuestionShowsItsTextAndTwoLabelledButtonsInOrder) {
     const auto box = DrawnMessageBox::Make("Run Fullscreen ?", BoxIcon::Question, {"Yes", "No"});
     ASSERT_NE(box, nullptr);
     const Picture picture = Paint(*box, 0, -1);
@@ -82,7 +82,7 @@ TEST(MessageBoxDrawingTest, QuestionShowsItsTextAndTwoLabelledButtonsInOrder) {
     EXPECT_GT(picture.InkIn(yes), picture.InkIn(no)) << "Yes has one letter more";
 }
 
-TEST(MessageBoxDrawingTest, GrowsWithItsTextAndFindsButtonsUnderThePointer) {
+TEST(DrawnMessageBoxTest, GrowsWithItsTextAndFindsButtonsUnderThePointer) {
     const auto small = DrawnMessageBox::Make("Run Fullscreen ?", BoxIcon::Question, {"Yes", "No"});
     const auto wide = DrawnMessageBox::Make("OpenGL 3.0 not supported, update your drivers buddy!",
                                             BoxIcon::Warning, {"OK"});
@@ -114,7 +114,7 @@ TEST(MessageBoxDrawingTest, GrowsWithItsTextAndFindsButtonsUnderThePointer) {
     EXPECT_EQ(DrawnMessageBox::Make("no buttons", BoxIcon::Warning, {}), nullptr);
 }
 
-TEST(MessageBoxDrawingTest, FocusAndPressedButtonsLookDifferent) {
+TEST(DrawnMessageBoxTest, FocusAndPressedButtonsLookDifferent) {
     const auto box = DrawnMessageBox::Make("Run Fullscreen ?", BoxIcon::Question, {"Yes", "No"});
     ASSERT_NE(box, nullptr);
     const BoxRect yes = box->ButtonRect(0);

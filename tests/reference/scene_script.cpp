@@ -1,14 +1,11 @@
 #include "scene_script.h"
 
 #include "platform/clock/clock.h"
+#include "platform/clock/virtual_clock.h"
 
 namespace {
 // An arbitrary start of the system clock, as if the machine had been up a while.
 constexpr std::uint32_t ClockStart = 123456789u;
-std::uint32_t scriptMilliseconds = ClockStart;
-std::uint32_t ScriptMilliseconds() {
-    return scriptMilliseconds;
-}
 }  // namespace
 
 void SceneScript::DeliverSyncs(Scene& scene, int frame) const {
@@ -26,8 +23,7 @@ std::uint32_t SceneScript::ClockAt(int frame) {
 }
 
 ScriptClock::ScriptClock() {
-    SetFrame(0);
-    SetClockSource(ScriptMilliseconds);
+    StartVirtualClock(SceneScript::ClockAt(0));
 }
 
 ScriptClock::~ScriptClock() {
@@ -35,5 +31,5 @@ ScriptClock::~ScriptClock() {
 }
 
 void ScriptClock::SetFrame(int frame) {
-    scriptMilliseconds = SceneScript::ClockAt(frame);
+    MoveVirtualClock(SceneScript::ClockAt(frame));
 }

@@ -28,15 +28,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko download prompts
 export WINEARCH=win64
 unset WAYLAND_DISPLAY
 
-for tool in wine wineboot wineserver Xvfb xdotool xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "wine 144 dpi: $tool is not installed (scripts/install-deps installs it); skipping"
-    exit 77
-  fi
-done
-
 # shellcheck source=../support/x_session.sh
 source "$here/../support/x_session.sh"
+require_tools "wine 144 dpi" wine wineboot wineserver Xvfb xdotool xwininfo import convert
 
 xvfb_pid=""
 show_pid=""
@@ -69,7 +63,6 @@ set_dpi() {
   wineserver -w
 }
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 geometry() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 # Distinct colours in a picture: a box just mapped is still one flat grey.
 colours() { convert "$1" -format '%k' info:; }

@@ -9,7 +9,7 @@
 #
 # Exit code 77 (skipped) when the X tools are missing.
 set -uo pipefail
-source "$(dirname "$0")/../shell/e2e_lib.sh" "$1" "$2" tsan-live
+source "$(dirname "$0")/../app/e2e_lib.sh" "$1" "$2" tsan-live
 seconds=${3:-20}
 
 export SDL_AUDIODRIVER=dummy

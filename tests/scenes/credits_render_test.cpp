@@ -1,10 +1,14 @@
-// The credits text in the pixel projection: where the lines stand, and that a
-// font without a texture draws nothing at all.
+// The credits text in the pixel projection: every line's text and where it
+// stands, and that a font without a texture draws nothing at all.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gl_fixture.h"
 #include "render/bitmap_font.h"
@@ -15,6 +19,10 @@ namespace {
 
 bool IsBright(int r, int g, int b) {
     return r > 200 && g > 200 && b > 200;
+}
+
+bool IsLit(int r, int g, int b) {
+    return (r | g | b) != 0;
 }
 
 class CreditsPicturesTest : public HeadlessGlTest {
@@ -42,40 +50,93 @@ protected:
 
 std::unique_ptr<StarfieldScene> CreditsPicturesTest::scene;
 
-TEST_F(CreditsPicturesTest, LinesStandWhereTheScrollPutsThem) {
+// Every line of the credits as the frame at a show time shows it. The scroll
+// is -10 when the star field comes in at 100 s and rises 60 pixels a second.
+// Line n's 60-pixel cell has its top edge at y = scroll - 100 n (y up), that
+// is 720 - y rows from the top; it starts x = 30 sin(0.1 y) from the left,
+// and the ink begins 18 pixels a leading space further on, plus the first
+// glyph's bearing: line 0 at 111.5 s has y = 680, x = -26.9, and its 13
+// spaces put "Tessel" at column 207, its T's ink at 208. Three show times
+// before the fade at 133 s (which takes the credits away) have each line
+// wholly on the screen: lines 0-6 at 111.5 s, 7-13 at 123.5 s, 12-17 at 132 s.
+struct CreditLine {
+    int line;
+    const char* text;
+    float showTime;
+    int cellTop;            // rows from the top of the frame
+    int inkLeft, inkRight;  // columns of the bright ink; -1 for a blank line
+};
+
+// clang-format off
+const CreditLine CreditLines[] = {
+    { 0, "             Tessel            ", 111.5f,  40, 208, 386},
+    { 1, "    Made at Brightmoor 2011    ", 111.5f, 140, 107, 849},
+    { 2, "                               ", 111.5f, 240,  -1,  -1},
+    { 3, "                               ", 111.5f, 340,  -1,  -1},
+    { 4, "          Programming:         ", 111.5f, 440, 193, 600},
+    { 5, "          mintLantern          ", 111.5f, 540, 163, 514},
+    { 6, "             Kelm              ", 111.5f, 640, 269, 405},
+    { 7, "                               ", 123.5f,  20,  -1,  -1},
+    { 8, "                               ", 123.5f, 120,  -1,  -1},
+    { 9, "             Music:            ", 123.5f, 220, 231, 409},
+    {10, "              Oru              ", 123.5f, 320, 278, 375},
+    {11, "              Art:             ", 123.5f, 420, 224, 327},
+    {12, "                               ", 123.5f, 520,  -1,  -1},
+    {13, "                               ", 123.5f, 620,  -1,  -1},
+    {14, "                               ", 132.0f, 210,  -1,  -1},
+    {15, "                               ", 132.0f, 310,  -1,  -1},
+    {16, "           What art...         ", 132.0f, 410, 188, 497},
+    {17, "      you mean our cubes?      ", 132.0f, 510, 134, 750},
+};
+// clang-format on
+
+TEST_F(CreditsPicturesTest, EveryLineShowsItsTextWhereTheScrollAndWobblePutIt) {
     ASSERT_NE(scene->font->texture, 0u);
     EXPECT_EQ(scene->font->textureWidth, 1024u);
-    const auto frame = CreditsAt(400.0f);
-    SaveFrame(frame, "credits_scroll_400");
+    ASSERT_EQ(std::size(CreditLines), static_cast<std::size_t>(StarfieldScene::CreditLineCount));
 
-    // Line 0, "Tessel", has its cell from y = 400 down to 340 (rows 320..380
-    // from the top); line 1 from 300 down to 240; lines 2 and 3 are blank and
-    // line 4 is below the window.
-    const PixelBox title =
-        FindPixels(frame, width, height, [&](int r, int g, int b) { return IsBright(r, g, b); });
-    ASSERT_GT(title.count, 2000);
-    EXPECT_GE(title.top, 320);
-    EXPECT_LE(title.bottom, 480);
+    for (const float showTime : {111.5f, 123.5f, 132.0f}) {
+        const auto frame = CreditsAt(-10.0f + 60.0f * (showTime - 100.0f));
+        char name[32];
+        std::snprintf(name, sizeof name, "credits_at_%.1fs", showTime);
+        SaveFrame(frame, name);
 
-    auto bandBox = [&](int top, int bottom) {
-        std::vector<std::uint8_t> band(frame.size(), 0);
-        std::copy(frame.begin() + top * width * 4, frame.begin() + bottom * width * 4,
-                  band.begin() + top * width * 4);
-        return FindPixels(band, width, height, IsBright);
-    };
-    const PixelBox line0 = bandBox(320, 381);
-    const PixelBox line1 = bandBox(420, 481);
-    EXPECT_EQ(line0.count + line1.count, title.count) << "nothing bright between or around";
-    // Thirteen leading spaces of 18 pixels, moved by 30 sin(40) = 22.4 pixels.
-    EXPECT_NEAR(line0.left, 13 * 18 + 22, 8);
-    EXPECT_LT(line0.right, line1.right);              // "Tessel" is shorter than line 1
-    EXPECT_NEAR(line1.left, 4 * 18 - 30 * 0.988, 8);  // x = 30 sin(30)
+        int litInCells = 0;
+        for (const CreditLine& expected : CreditLines) {
+            if (expected.showTime != showTime) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "line " << expected.line << " at " << showTime << " s");
+            EXPECT_EQ(scene->creditLines[expected.line], expected.text);
+
+            // The frame with every row outside the line's cell blacked out.
+            std::vector<std::uint8_t> cell(frame.size(), 0);
+            const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 4;
+            std::copy(frame.begin() + expected.cellTop * rowBytes,
+                      frame.begin() + (expected.cellTop + 60) * rowBytes,
+                      cell.begin() + expected.cellTop * rowBytes);
+            const PixelBox ink = FindPixels(cell, width, height, IsBright);
+            litInCells += FindPixels(cell, width, height, IsLit).count;
+            if (expected.inkLeft < 0) {
+                EXPECT_EQ(ink.count, 0);
+                continue;
+            }
+            EXPECT_GT(ink.count, 1000);
+            EXPECT_NEAR(ink.left, expected.inkLeft, 2);
+            EXPECT_NEAR(ink.right, expected.inkRight, 2);
+            // Capitals and digits start 8 rows below the cell's top; descenders
+            // end inside it.
+            EXPECT_GE(ink.top, expected.cellTop + 6);
+            EXPECT_LE(ink.bottom, expected.cellTop + 59);
+            EXPECT_GE(ink.bottom - ink.top, 36) << "a whole line of text, not a sliver";
+        }
+        EXPECT_EQ(FindPixels(frame, width, height, IsLit).count, litInCells)
+            << "nothing lit outside the cells of the lines on screen at " << showTime << " s";
+    }
 }
 
 TEST_F(CreditsPicturesTest, NothingShowsBeforeTheFirstLineRisesIntoView) {
     const auto frame = CreditsAt(-10.0f);
-    EXPECT_EQ(FindPixels(frame, width, height, [](int r, int g, int b) { return r | g | b; }).count,
-              0);
+    EXPECT_EQ(FindPixels(frame, width, height, IsLit).count, 0);
 }
 
 TEST_F(CreditsPicturesTest, FontWithoutTextureDrawsNothingRatherThanBoxes) {
@@ -85,8 +146,7 @@ TEST_F(CreditsPicturesTest, FontWithoutTextureDrawsNothingRatherThanBoxes) {
     unbuilt.Draw("ABC\nDEF", 100.0f, 300.0f);
     const auto frame = Frame();
     SaveFrame(frame, "credits_without_texture");
-    EXPECT_EQ(FindPixels(frame, width, height, [](int r, int g, int b) { return r | g | b; }).count,
-              0);
+    EXPECT_EQ(FindPixels(frame, width, height, IsLit).count, 0);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }

@@ -9,6 +9,7 @@
 #include "gl_fixture.h"
 #include "picture_stats.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/virtual_clock.h"
 #include "render/cube_arrays.h"
 #include "render/random_range.h"
 #include "scenes/explosion_scene.h"
@@ -20,10 +21,6 @@
 namespace {
 
 constexpr float FrameStep = 1.0f / 60.0f;
-
-std::uint32_t FixedClock() {
-    return 2000;
-}
 
 class ScenePicturesTest : public HeadlessGlTest {
 protected:
@@ -60,7 +57,7 @@ TEST_F(ScenePicturesTest, SpinningCubeShowsOneSolidRedCubeInTheMiddle) {
 }
 
 TEST_F(ScenePicturesTest, SeaFillsTheLowerViewWithBlueAndWhiteWaves) {
-    SetClockSource(FixedClock);
+    StartVirtualClock(2000);
     auto scene = std::make_unique<SeaScene>();
     scene->Init();
     const auto frame = Play(*scene, 20);

@@ -5,21 +5,16 @@
 #include <memory>
 
 #include "platform/clock/clock.h"
+#include "platform/clock/virtual_clock.h"
 #include "scene_test_support.h"
 
 namespace {
-
-std::uint32_t clockMilliseconds = 0;
-std::uint32_t FixedClock() {
-    return clockMilliseconds;
-}
 
 class SeaSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetCubeArrays();
-        clockMilliseconds = 0;
-        SetClockSource(FixedClock);
+        StartVirtualClock(0);
         scene = std::make_unique<SeaScene>();
         scene->Init();
         scene->Enter();
@@ -56,7 +51,7 @@ TEST_F(SeaSceneTest, EnterLaysOutRowsOf257WithTheLastCubeAlone) {
 }
 
 TEST_F(SeaSceneTest, FirstFrameHasNoPhaseAndTheWaveSpeedThenRests) {
-    clockMilliseconds = 1234;
+    MoveVirtualClock(1234);
     const float sway = 20.0f * SinF(1234.0f * 0.001f);
     scene->Update(0.5f);
     EXPECT_EQ(scene->wavePhase, 0.0f);  // waveSpeed was still 0
@@ -80,7 +75,7 @@ TEST_F(SeaSceneTest, FirstFrameHasNoPhaseAndTheWaveSpeedThenRests) {
 }
 
 TEST_F(SeaSceneTest, ClockIsTakenAsSignedMilliseconds) {
-    clockMilliseconds = 0xFFFFFC18u;  // -1000 ms
+    MoveVirtualClock(0xFFFFFC18u);  // -1000 ms
     scene->Update(0.0f);
     const Vec3 p = PositionOf(0);
     EXPECT_EQ(p.y, ExpectedHeight(p.x, p.z, 20.0f * SinF(-1.0f), 1.0f, 0.0f));

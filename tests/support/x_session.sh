@@ -1,9 +1,22 @@
 # Shared by the scripts that run a show program on a virtual X display of
-# their own (tests/shell/e2e_*.sh, tests/windows/wine_show.sh): clock
-# arithmetic, the display, keys, waiting for the program's exit and what a
-# screenshot shows. Defines functions only; the sourcing script provides
-# `fail MESSAGE` and the globals out (its output folder), show_pid and
-# xvfb_pid.
+# their own (tests/app/e2e_lib.sh and its drivers, tests/windows/wine_show.sh):
+# clock arithmetic, the display, finding windows, keys, waiting for the
+# program's exit and what a screenshot shows. Defines functions only; the
+# sourcing script provides `fail MESSAGE`, `shot NAME` (the screen, or the
+# part of it its pictures look at, as $out/NAME.png) and the globals out (its
+# output folder), show_pid and xvfb_pid.
+
+# require_tools WHO TOOL...: exits 77 (skipped) unless every tool is installed.
+require_tools() {
+  local who=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$who: $tool is not installed (scripts/install-deps installs it); skipping"
+      exit 77
+    fi
+  done
+}
 
 # Times in whole milliseconds, so that bash can do the arithmetic.
 now() {
@@ -43,6 +56,30 @@ start_screen() {
   fail "Xvfb did not start"
 }
 
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# find_window PATTERN TIMEOUT [GEOMETRY]: prints the id of the first window
+# whose line in xwininfo's tree matches PATTERN (and GEOMETRY, a pattern for
+# its size and place) and that is on the screen: Wine keeps a closed window's
+# X window, unmapped, and a window made but not yet mapped cannot take keys.
+# Fails after TIMEOUT seconds, or at once when the show has ended.
+find_window() {
+  local pattern=$1 timeout=$2 geometry=${3:-} id deadline
+  deadline=$(($(now) + timeout * 1000))
+  while [ "$(now)" -lt "$deadline" ]; do
+    for id in $(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | grep -E "$geometry" |
+      awk '{print $1}'); do
+      if viewable "$id"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    kill -0 "$show_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # With no window manager, keys go to the focused window.
 press() {
   local window=$1 key=$2
@@ -62,6 +99,14 @@ wait_for_exit() {
   local rc=$?
   show_pid=""
   return $rc
+}
+
+# Esc must end the run with exit code 0 within a second. LABEL, if given,
+# leads the log line's "Esc".
+quit_with_escape() {
+  local window=$1 label=${2:-}
+  press "$window" Escape
+  expect_exit_within "$(now)" 1000 "${label}Esc"
 }
 
 # expect_exit_within TRIGGER LIMIT_MS LABEL: the program ends with exit code
@@ -86,3 +131,26 @@ channel_maxima() {
 # to full cyan as the cubes swirl in depth.
 is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
 is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
+
+# wait_for_green [POLLS]: screenshots (`shot poll`) until the emblem first
+# shows up green (it crosses the near plane about 1 s into the show), that
+# one kept as emblem_1s.png. Prints "before after": the times of the last
+# screenshot without green and of the first with it. Each screenshot before
+# goes to `not_green_yet PICTURE` where the sourcing script defines one.
+wait_for_green() {
+  local polls=${1:-400} before after
+  before=$(now)
+  for _ in $(seq 1 "$polls"); do
+    after=$(now)
+    shot poll
+    if is_green "$out/poll.png"; then
+      mv "$out/poll.png" "$out/emblem_1s.png"
+      echo "$before $after"
+      return 0
+    fi
+    if declare -F not_green_yet >/dev/null; then not_green_yet "$out/poll.png"; fi
+    kill -0 "$show_pid" 2>/dev/null || return 1
+    before=$after
+  done
+  return 1
+}

@@ -26,14 +26,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko download prompts
 export WINEARCH=win64
 unset WAYLAND_DISPLAY
 
-for tool in wine wineboot wineserver Xvfb xdotool xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "wine: $tool is not installed (scripts/install-deps installs it); skipping"
-    exit 77
-  fi
-done
-
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+require_tools wine wine wineboot wineserver Xvfb xdotool xwininfo import convert
 log_prefix=wine
 
 xvfb_pid=""
@@ -88,31 +82,12 @@ start_show() {
 # Wine names every top-level window after its title, with the program as its
 # class; the question box is the small one with the show's title.
 TITLE='"bRIGHTMOOR 2011 - Tessel": \("tessel'
-find_window() {
-  local pattern=$1 size=$2 timeout=$3 id=""
-  local deadline
-  deadline=$(($(now) + timeout * 1000))
-  while [ "$(now)" -lt "$deadline" ]; do
-    for id in $(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | grep -E "$size" |
-      awk '{print $1}'); do
-      if viewable "$id"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 SMALL=' [1-9][0-9]{1,2}x[0-9]{1,3}\+'  # under 1000 pixels wide
 LARGE=' 1[0-9]{3}x[0-9]{3,4}\+'
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-
 answer_question() {
   local key=$1 box
-  box=$(find_window "$TITLE" "$SMALL" 60) || fail "no start-up question"
+  box=$(find_window "$TITLE" 60 "$SMALL") || fail "no start-up question"
   echo "wine: the question showed $(seconds "$(ms_since "$launched")")s after start"
   # Wine takes a moment to close a box: give each key press a few seconds.
   for _ in 1 2 3; do
@@ -131,22 +106,6 @@ answer_question() {
 grab() { import -window root -crop 1200x600+40+60 +repage "$1"; }
 grab_file() { convert "$1" -crop 1200x600+40+60 +repage "$2"; }
 shot() { grab "$out/$1.png"; }
-
-# Prints the time of the first screenshot that shows the emblem green.
-wait_for_green() {
-  for _ in $(seq 1 600); do
-    local at
-    at=$(now)
-    grab "$out/poll.png"
-    if is_green "$out/poll.png"; then
-      mv "$out/poll.png" "$out/emblem_1s.png"
-      echo "$at"
-      return 0
-    fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-  done
-  return 1
-}
 
 # "lit cyan green other": the share of the picture that is lit, and how the
 # lit pixels split into the emblem's cyan, its approach green and anything else.
@@ -184,10 +143,8 @@ same_palette_as_linux() {
     }' || fail "the Windows picture's colours do not match Linux's at ${second} s"
 }
 
-quit_with_escape() {
-  local window=$1
-  press "$window" Escape
-  expect_exit_within "$(now)" 1000 "Esc"
+# What Wine's fps channel said last.
+report_frame_rate() {
   grep -o 'approx [0-9.]*fps' "$out/show.log" | tail -n 5 | tr '\n' ' ' | sed 's/^/wine: frame rate: /'
   echo
 }
@@ -197,8 +154,10 @@ case "$scenario" in
     start_screen 1280x720
     start_show
     answer_question n
-    window=$(find_window "$TITLE" "$LARGE" 60) || fail "no show window"
-    green_at=$(wait_for_green) || fail "the emblem never showed up green"
+    window=$(find_window "$TITLE" 60 "$LARGE") || fail "no show window"
+    # More polls than on Linux: the show comes up slower under Wine.
+    times=$(wait_for_green 600) || fail "the emblem never showed up green"
+    green_at=${times#* }
     echo "wine: the emblem showed $(seconds "$(ms_since "$launched")")s after start"
     sleep_until $((green_at + 500))
     shot emblem_1_5s
@@ -208,6 +167,7 @@ case "$scenario" in
     shot emblem_5s
     is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
     quit_with_escape "$window"
+    report_frame_rate
     same_palette_as_linux "$out/emblem_5s.png" 5
     ;;
 
@@ -215,18 +175,19 @@ case "$scenario" in
     start_screen 1280x720
     start_show
     answer_question y
-    window=$(find_window "$TITLE" ' 1280x720\+0\+0 ' 60) ||
+    window=$(find_window "$TITLE" 60 ' 1280x720\+0\+0 ') ||
       fail "no borderless window over the whole screen"
-    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    wait_for_green 600 >/dev/null || fail "the emblem never showed up green"
     shot fullscreen
     quit_with_escape "$window"
+    report_frame_rate
     ;;
 
   window-fail)
     start_screen 1920x1080
     start_show
     answer_question y
-    box=$(find_window '"Window init fail"' '' 60) || fail "no \"Window init fail\" box"
+    box=$(find_window '"Window init fail"' 60) || fail "no \"Window init fail\" box"
     sleep 0.3
     shot failure_box
     for id in $(xwininfo -root -tree | grep -E "$TITLE" | grep -E "$LARGE" | awk '{print $1}'); do
