@@ -9,7 +9,7 @@ bool InstrumentSyncs::Add(HSYNC handle, QWORD param, SYNCPROC* proc, void* user)
 }
 
 void InstrumentSyncs::Call(DWORD music, const NoteStart& start) const {
-    for (const InstrumentSync& sync : syncs) {
-        if (sync.Matches(start)) sync.proc(sync.handle, music, NoteSyncData(start), sync.user);
-    }
+    ForEachMatch(start, [&](const InstrumentSync& sync) {
+        sync.proc(sync.handle, music, NoteSyncData(start), sync.user);
+    });
 }

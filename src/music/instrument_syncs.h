@@ -29,6 +29,14 @@ public:
     // nothing added, for instrument 0, which names no instrument.
     bool Add(HSYNC handle, QWORD param, SYNCPROC* proc, void* user);
 
+    // Every sync the note matches, in the order they were set.
+    template <typename Visit>
+    void ForEachMatch(const NoteStart& start, Visit visit) const {
+        for (const InstrumentSync& sync : syncs) {
+            if (sync.Matches(start)) visit(sync);
+        }
+    }
+
     // Calls every sync the note matches, in the order they were set, with the
     // note and volume packed in the data word.
     void Call(DWORD music, const NoteStart& start) const;

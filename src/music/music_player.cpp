@@ -11,17 +11,24 @@
 //   libxmp always ramps volume changes, and a song plays as its order list
 //   and jumps say, starting over at its restart position when the list runs
 //   out (the original library would stop there without its loop flag). Syncs
-//   run on the output's thread, inside the mixer, while it holds the output
-//   lock: as each tick is mixed, up to one buffer ahead of the moment it is
-//   heard, never after. A sync callback must not free its own module.
-//   With no audio device every call fails, quietly.
+//   are called when their note is heard, as the library did: the mixer
+//   stamps each note with its frame in the output stream, and a thread of
+//   this layer calls the note's syncs once the output's play position has
+//   reached that frame (music/heard_syncs.h), within 5 ms of it by the
+//   output's reckoning. Play returns once the music's first frame is heard
+//   (or after a second at most), so a clock read after it starts with the
+//   sound. A sync callback must not free its own module. With no audio device
+//   every call fails, quietly.
 // DEPENDENCIES: libxmp through the module renderer, an audio output backend.
 // ---------------------------------------------------------------------------
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "music/heard_syncs.h"
 #include "music/instrument_syncs.h"
 #include "music/module_renderer.h"
 #include "music/music.h"
@@ -34,6 +41,12 @@ constexpr BOOL False = 0;
 constexpr int DefaultDevice = -1;
 constexpr int FirstDevice = 1;
 constexpr DWORD DefaultRate = 44100;
+// How long play waits at most for the music's first frame to be heard: a
+// device that stalls must not hold the show's start for longer.
+constexpr auto LongestStartWait = std::chrono::seconds(1);
+constexpr auto StartPoll = std::chrono::milliseconds(1);
+constexpr std::uint64_t NotStarted = ~std::uint64_t{0};
+
 // A loaded module. Its fields change only under the device lock; the mixer
 // reads them with the lock held.
 struct Music final : NoteListener {
@@ -41,8 +54,18 @@ struct Music final : NoteListener {
     std::unique_ptr<ModuleRenderer> renderer;
     InstrumentSyncs syncs;
     bool playing = false;
+    HeardSyncs* heard = nullptr;
+    // The stream frame of the renderer's frame 0 in the current mix call.
+    std::uint64_t streamBase = 0;
+    // The stream frame of the first frame mixed since play; NotStarted until then.
+    std::uint64_t firstFrame = NotStarted;
 
-    void OnNoteStart(const NoteStart& start) override { syncs.Call(handle, start); }
+    void OnNoteStart(const NoteStart& start) override {
+        syncs.ForEachMatch(start, [&](const InstrumentSync& sync) {
+            heard->Hold(HeldSync{streamBase + start.frame, sync.proc, sync.handle, handle,
+                                 NoteSyncData(start), sync.user});
+        });
+    }
 };
 
 struct Output {
@@ -51,6 +74,8 @@ struct Output {
     bool stopped = false;
     std::vector<std::unique_ptr<Music>> musics;
     std::vector<std::int16_t> mixBuffer;  // for a second module, sized at init
+    std::uint64_t framesMixed = 0;        // the output stream so far
+    std::unique_ptr<HeardSyncs> heard;
     HMUSIC nextMusic = 1;
     HSYNC nextSync = 1;
 };
@@ -84,6 +109,16 @@ void AddSaturated(std::int16_t* into, const std::int16_t* from, std::size_t samp
     }
 }
 
+// Renders the next frames of one music into pcm, which lies `offset` frames
+// into this fill of the stream.
+void RenderMusic(Output& out, Music& music, std::int16_t* pcm, std::size_t frames,
+                 std::size_t offset) {
+    const std::uint64_t streamFrame = out.framesMixed + offset;
+    if (music.firstFrame == NotStarted) music.firstFrame = streamFrame;
+    music.streamBase = streamFrame - music.renderer->FramesRendered();
+    music.renderer->Render(pcm, frames, &music);
+}
+
 // The output's fill callback, on its audio thread with the output lock held.
 void MixOutput(void* context, std::int16_t* pcm, std::size_t frames) {
     auto& out = *static_cast<Output*>(context);
@@ -92,17 +127,36 @@ void MixOutput(void* context, std::int16_t* pcm, std::size_t frames) {
     for (auto& music : out.musics) {
         if (!music->playing) continue;
         if (first) {
-            music->renderer->Render(pcm, frames, music.get());
+            RenderMusic(out, *music, pcm, frames, 0);
             first = false;
             continue;
         }
         const std::size_t chunkFrames = out.mixBuffer.size() / MusicOutputChannels;
         for (std::size_t done = 0; done < frames; done += chunkFrames) {
             const std::size_t count = std::min(chunkFrames, frames - done);
-            music->renderer->Render(out.mixBuffer.data(), count, music.get());
+            RenderMusic(out, *music, out.mixBuffer.data(), count, done);
             AddSaturated(pcm + done * MusicOutputChannels, out.mixBuffer.data(),
                          count * MusicOutputChannels);
         }
+    }
+    out.framesMixed += frames;
+}
+
+// Waits until the music's first frame has been mixed and heard.
+void WaitUntilHeard(HMUSIC handle) {
+    const auto giveUp = std::chrono::steady_clock::now() + LongestStartWait;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::uint64_t firstFrame = NotStarted;
+        {
+            DeviceLock lock(output->device);
+            const Music* music = FindMusic(handle);
+            if (!music || !music->playing) return;
+            firstFrame = music->firstFrame;
+        }
+        if (firstFrame != NotStarted && AudioOutputFramesPlayed(output->device) > firstFrame) {
+            return;
+        }
+        std::this_thread::sleep_for(StartPoll);
     }
 }
 
@@ -121,6 +175,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* cl
     opened->mixBuffer.resize(MusicOutputBufferFrames * MusicOutputChannels);
     opened->device = OpenAudioOutput(opened->rate, MixOutput, opened.get());
     if (!opened->device) return False;
+    AudioOutput* openedDevice = opened->device;
+    opened->heard = std::make_unique<HeardSyncs>(
+        [openedDevice] { return AudioOutputFramesPlayed(openedDevice); }, opened->rate);
     output = opened.release();
     StartAudioOutput(output->device);
     if (!exitHookInstalled) {
@@ -131,7 +188,11 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* cl
 
 BOOL BASS_Free() {
     if (!output) return False;
-    // Closing the output waits for its audio thread to finish.
+    // The mixer stops first (it hands notes to the syncs' thread), then the
+    // syncs' thread (it reads the output's play position), then the output,
+    // whose closing waits for its audio thread to finish.
+    PauseAudioOutput(output->device);
+    output->heard.reset();
     CloseAudioOutput(output->device);
     delete output;
     output = nullptr;
@@ -142,6 +203,7 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DW
                       DWORD freq) {
     if (!output || !mem || !file || length == 0) return 0;
     auto music = std::make_unique<Music>();
+    music->heard = output->heard.get();
     music->renderer =
         ModuleRenderer::Load(static_cast<const std::uint8_t*>(file) + offset, length, output->rate);
     if (!music->renderer) return 0;
@@ -161,11 +223,15 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc,
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (!output || output->stopped) return False;
-    DeviceLock lock(output->device);
-    Music* music = FindMusic(handle);
-    if (!music) return False;
-    if (restart) music->renderer->Restart();
-    music->playing = true;
+    {
+        DeviceLock lock(output->device);
+        Music* music = FindMusic(handle);
+        if (!music) return False;
+        if (restart) music->renderer->Restart();
+        if (!music->playing) music->firstFrame = NotStarted;
+        music->playing = true;
+    }
+    WaitUntilHeard(handle);
     return True;
 }
 
@@ -184,6 +250,8 @@ BOOL BASS_ChannelStop(DWORD handle) {
     Music* music = FindMusic(handle);
     if (!music) return False;
     music->playing = false;
+    // A stopped music is silent at once; its notes still waiting are not heard.
+    output->heard->Drop(handle);
     return True;
 }
 
@@ -207,6 +275,7 @@ BOOL BASS_MusicFree(HMUSIC handle) {
         freed = std::move(*found);
         musics.erase(found);
     }
+    output->heard->Drop(handle);
     // Released outside the lock: the mixer no longer knows it.
     return True;
 }

@@ -112,9 +112,10 @@ protected:
     std::vector<std::uint8_t> moduleBytes;
 };
 
-TEST_F(MusicLiveTest, PlayingDeliversTheRenderersNotesOnTheAudioThread) {
+TEST_F(MusicLiveTest, PlayingDeliversTheRenderersNotesOnAThreadOfItsOwn) {
     std::vector<HSYNC> syncHandles;
     const HMUSIC music = StartMusic(&syncHandles);
+    const auto playReturned = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     EXPECT_TRUE(BASS_ChannelStop(music));
     EXPECT_TRUE(BASS_Stop());
@@ -134,44 +135,22 @@ TEST_F(MusicLiveTest, PlayingDeliversTheRenderersNotesOnTheAudioThread) {
         EXPECT_NE(sync.thread, std::this_thread::get_id()) << i;
     }
 
-    // When each tick is heard, by the device's own clock: playing starts at a
-    // buffer boundary, and the buffer starts are fitted as a straight line
-    // through the arrivals (the dummy driver's pace is not exactly 44.1 kHz).
-    const auto seconds = [&](std::size_t i) {
-        return std::chrono::duration<double>(received[i].when - received[0].when).count();
-    };
-    const auto bufferOf = [&](std::size_t i) {
-        return static_cast<double>(expected[i].frame / MusicOutputBufferFrames);
-    };
-    double sk = 0, st = 0, skk = 0, skt = 0;
-    const double n = static_cast<double>(received.size());
+    // Play returned as the first frame was heard: each sync should come as
+    // far after that as its note lies into the song, late by the time the
+    // syncs' thread takes to notice and by how unevenly the driver asks for
+    // sound (SDL's dummy driver plays nothing; its pace stands in for a device's).
+    double lateSum = 0, lateLeast = 1e9, lateMost = -1e9;
     for (std::size_t i = 0; i < received.size(); ++i) {
-        sk += bufferOf(i);
-        st += seconds(i);
-        skk += bufferOf(i) * bufferOf(i);
-        skt += bufferOf(i) * seconds(i);
-    }
-    const double pace = (n * skt - sk * st) / (n * skk - sk * sk);
-    const double origin = (st - pace * sk) / n;
-    // A sync runs in the mixer call of the buffer its tick lies in: ahead of
-    // the sound by the tick's place in that buffer, late or early beyond that
-    // only by how unevenly the driver calls the mixer.
-    double ahead = 0, aheadMost = 0, jitter = 0, jitterMost = 0;
-    for (std::size_t i = 0; i < received.size(); ++i) {
-        const double intoBuffer =
-            (expected[i].frame % MusicOutputBufferFrames) / double{SampleRate};
-        ahead += intoBuffer;
-        aheadMost = std::max(aheadMost, intoBuffer);
-        const double offBeat = std::abs(seconds(i) - (origin + pace * bufferOf(i)));
-        jitter += offBeat;
-        jitterMost = std::max(jitterMost, offBeat);
+        const double late = std::chrono::duration<double>(received[i].when - playReturned).count() -
+                            static_cast<double>(expected[i].frame) / SampleRate;
+        lateSum += late;
+        lateLeast = std::min(lateLeast, late);
+        lateMost = std::max(lateMost, late);
     }
     std::printf(
-        "[ measure  ] %zu syncs; ahead of their tick by %.1f ms on average, %.1f ms at most; "
-        "the driver called the mixer every %.2f ms (nominal %.2f), off that beat by %.1f ms on "
-        "average, %.1f ms at most\n",
-        received.size(), 1000 * ahead / n, 1000 * aheadMost, 1000 * pace,
-        1000.0 * MusicOutputBufferFrames / SampleRate, 1000 * jitter / n, 1000 * jitterMost);
+        "[ measure  ] %zu syncs after their note by the device's reckoning: %.1f ms on "
+        "average, %.1f to %.1f ms\n",
+        received.size(), 1000 * lateSum / received.size(), 1000 * lateLeast, 1000 * lateMost);
 }
 
 // SDL's disk driver writes what the device would play to a file: after the
@@ -226,7 +205,8 @@ TEST_F(MusicLiveTest, TwoModulesPlayingAreAdded) {
     music_test::RenderAll(*renderer, SampleRate, 1024, &single, nullptr);
     const auto start = FirstSound(written), singleStart = FirstSound(single);
     ASSERT_GT(written.size(), static_cast<std::size_t>(start + SampleRate / 2));
-    // The second play call may land one buffer after the first.
+    // Each play call returns once its music is heard, so the second music
+    // starts some whole buffers after the first.
     const auto addedWithLag = [&](int lag) {
         for (int i = 0; i < SampleRate / 2; ++i) {
             const int late = i >= lag ? single[singleStart + i - lag] : 0;
@@ -235,7 +215,11 @@ TEST_F(MusicLiveTest, TwoModulesPlayingAreAdded) {
         }
         return true;
     };
-    EXPECT_TRUE(addedWithLag(0) || addedWithLag(2 * MusicOutputBufferFrames));
+    bool added = false;
+    for (int buffers = 0; buffers <= 16 && !added; ++buffers) {
+        added = addedWithLag(buffers * 2 * MusicOutputBufferFrames);
+    }
+    EXPECT_TRUE(added);
 }
 
 TEST_F(MusicLiveTest, SyncsForOneNoteOnlyAndNothingAfterFree) {

@@ -1,6 +1,14 @@
 #pragma once
 // The audio device under the music player: one stream of 16-bit stereo
 // frames pulled from a fill callback on a thread of the output's own.
+//
+// Timing: fill writes frames some time before they are heard, by as much as
+// the device holds (one to four buffers, 23 to 93 ms). What reaches the
+// picture must wait for the sound, so the output also tells how far the
+// listener has got (AudioOutputFramesPlayed): the music layer stamps each
+// note with its frame in the stream and releases the note's sync once that
+// frame has been played, and the show's clock starts once the music's first
+// frame has. With no device there is no stream, and nothing waits.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,3 +34,10 @@ void LockAudioOutput(AudioOutput* output);
 void UnlockAudioOutput(AudioOutput* output);
 // Stops the device and waits for its thread to end.
 void CloseAudioOutput(AudioOutput* output);
+
+// Frames the listener has heard: the stream's frames counted from the first
+// one fill wrote (frame 0), up to the one the device is playing now. Between
+// the device's reports it is estimated from the clock; it never runs
+// backwards and never passes what fill has written. Any thread, any time
+// between open and close, with or without the output lock.
+std::uint64_t AudioOutputFramesPlayed(AudioOutput* output);

@@ -5,23 +5,38 @@
 // LIMITATIONS: the default device only, asked for 16-bit stereo in
 //   MusicOutputBufferFrames-frame buffers; SDL converts to whatever the
 //   device really takes. The fill callback runs on SDL's audio thread.
+//   SDL 2 does not say how much the device holds: the play position is
+//   estimated from the time of each request for more, taking the device to
+//   hold one buffer then (a sound server, ALSA with two periods). A device
+//   that holds more is heard later than the estimate says.
 // DEPENDENCIES: SDL2 (audio subsystem).
 // ---------------------------------------------------------------------------
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/play_position.h"
 
 struct AudioOutput {
-    SDL_AudioDeviceID device;
-    AudioFill fill;
-    void* context;
+    explicit AudioOutput(int rate) : playClock(rate, MusicOutputBufferFrames) {}
+
+    SDL_AudioDeviceID device = 0;
+    AudioFill fill = nullptr;
+    void* context = nullptr;
+    std::uint64_t handed = 0;  // frames written by fill, on the audio thread only
+    CallbackPlayClock playClock;
 };
 
 namespace {
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // ALSA and other back ends print their complaints about a missing device
 // straight to stderr; the show must start silently without sound, so the
@@ -53,13 +68,17 @@ void FillFromSdl(void* userdata, Uint8* stream, int length) {
     auto* output = static_cast<AudioOutput*>(userdata);
     const std::size_t frames =
         static_cast<std::size_t>(length) / (MusicOutputChannels * sizeof(std::int16_t));
+    output->playClock.OnRequest(output->handed, Now());
     output->fill(output->context, reinterpret_cast<std::int16_t*>(stream), frames);
+    output->handed += frames;
 }
 
 }  // namespace
 
 AudioOutput* OpenAudioOutput(int rate, AudioFill fill, void* context) {
-    auto* output = new AudioOutput{0, fill, context};
+    auto* output = new AudioOutput(rate);
+    output->fill = fill;
+    output->context = context;
     SDL_AudioSpec wanted{};
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
@@ -103,4 +122,8 @@ void CloseAudioOutput(AudioOutput* output) {
     SDL_CloseAudioDevice(output->device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     delete output;
+}
+
+std::uint64_t AudioOutputFramesPlayed(AudioOutput* output) {
+    return output->playClock.Played(Now());
 }

@@ -6,14 +6,17 @@
 //   buffers of MusicOutputBufferFrames frames each (about 93 ms queued at
 //   44.1 kHz). One thread of ours refills each buffer as the device hands it
 //   back (event callback), with the output lock held; pausing stops the
-//   refills and the device. With no device the open fails and the show runs
-//   silent.
+//   refills and the device. The play position is the device's own
+//   (waveOutGetPosition in samples, or in bytes where a driver only counts
+//   those), widened past its 32-bit wrap. With no device the open fails and
+//   the show runs silent.
 // DEPENDENCIES: winmm (waveOut*), Windows 2000 or later; std::thread and
 //   std::mutex (mingw-w64 with POSIX threads).
 // ---------------------------------------------------------------------------
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/play_position.h"
 
 namespace {
 constexpr int BufferCount = 4;
@@ -38,6 +42,11 @@ struct AudioOutput {
     std::array<WAVEHDR, BufferCount> headers{};
     std::array<std::vector<std::int16_t>, BufferCount> buffers;
     std::thread feeder;
+    std::atomic<std::uint64_t> handed{0};  // frames written by fill
+    std::mutex positionLock;               // the counters below
+    WidenedCounter sampleCounter;
+    WidenedCounter byteCounter;
+    std::uint64_t reported = 0;
 };
 
 namespace {
@@ -49,6 +58,7 @@ void QueueFreeBuffers(AudioOutput& output) {
         WAVEHDR& header = output.headers[i];
         if (header.dwFlags & WHDR_INQUEUE) continue;
         output.fill(output.context, output.buffers[i].data(), MusicOutputBufferFrames);
+        output.handed.fetch_add(MusicOutputBufferFrames, std::memory_order_release);
         header.dwFlags &= ~WHDR_DONE;
         waveOutWrite(output.device, &header, sizeof header);
     }
@@ -79,10 +89,9 @@ AudioOutput* OpenAudioOutput(int rate, AudioFill fill, void* context) {
     format.wBitsPerSample = 16;
     format.nBlockAlign = BytesPerFrame;
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    if (!output->bufferDone ||
-        waveOutOpen(&output->device, WAVE_MAPPER, &format,
-                    reinterpret_cast<DWORD_PTR>(output->bufferDone), 0,
-                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (!output->bufferDone || waveOutOpen(&output->device, WAVE_MAPPER, &format,
+                                           reinterpret_cast<DWORD_PTR>(output->bufferDone), 0,
+                                           CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         if (output->bufferDone) CloseHandle(output->bufferDone);
         delete output;
         return nullptr;
@@ -113,9 +122,13 @@ void PauseAudioOutput(AudioOutput* output) {
     waveOutPause(output->device);
 }
 
-void LockAudioOutput(AudioOutput* output) { output->lock.lock(); }
+void LockAudioOutput(AudioOutput* output) {
+    output->lock.lock();
+}
 
-void UnlockAudioOutput(AudioOutput* output) { output->lock.unlock(); }
+void UnlockAudioOutput(AudioOutput* output) {
+    output->lock.unlock();
+}
 
 void CloseAudioOutput(AudioOutput* output) {
     output->closing.store(true, std::memory_order_release);
@@ -128,4 +141,22 @@ void CloseAudioOutput(AudioOutput* output) {
     waveOutClose(output->device);
     CloseHandle(output->bufferDone);
     delete output;
+}
+
+std::uint64_t AudioOutputFramesPlayed(AudioOutput* output) {
+    std::lock_guard<std::mutex> held(output->positionLock);
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    std::uint64_t played = output->reported;
+    if (waveOutGetPosition(output->device, &time, sizeof time) == MMSYSERR_NOERROR) {
+        // A driver that cannot count samples answers in a unit of its own choice.
+        if (time.wType == TIME_SAMPLES) {
+            played = output->sampleCounter.Widen(time.u.sample);
+        } else if (time.wType == TIME_BYTES) {
+            played = output->byteCounter.Widen(time.u.cb) / BytesPerFrame;
+        }
+    }
+    const std::uint64_t handed = output->handed.load(std::memory_order_acquire);
+    output->reported = std::max(output->reported, std::min(played, handed));
+    return output->reported;
 }
