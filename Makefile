@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format clean windows
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check clean windows
 
 all: build
 
@@ -17,7 +17,7 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-test: build
+test: build format-check
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 test-tsan: deps
@@ -67,8 +67,14 @@ soak: build
 fresh-check: deps
 	@bash scripts/fresh-check $(if $(NEW),--new)
 
+# Every C and C++ file in the tree, as clang-format (.clang-format) lays it out.
+FORMATTED = git ls-files -co --exclude-standard '*.cpp' '*.h' '*.c' | xargs -r ls -d 2>/dev/null
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@$(FORMATTED) | xargs clang-format -i
+
+format-check: deps
+	@$(FORMATTED) | xargs clang-format --dry-run --Werror \
+		|| { echo "format-check: run make format"; exit 1; }
 
 clean:
 	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz build-windows

@@ -1,3 +1,5 @@
+#include "music/module_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <random>
 
 #include "music_test_modules.h"
-#include "music/module_renderer.h"
 #include "xm_note_model.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "assets/embedded_assets.h"
-#include "music_test_modules.h"
 #include "music/module_renderer.h"
+#include "music_test_modules.h"
 #include "xm_note_model.h"
 
 namespace {

@@ -14,8 +14,12 @@
 
 namespace {
 
-bool IsMagenta(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r > 200 && g < 50 && b > 200; }
-bool IsLit(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r | g | b; }
+bool IsMagenta(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return r > 200 && g < 50 && b > 200;
+}
+bool IsLit(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return r | g | b;
+}
 
 void SetCube(int i, float x, float y, float z, float size) {
     CubePositions[3 * i] = x;
@@ -26,7 +30,9 @@ void SetCube(int i, float x, float y, float z, float size) {
 
 using CubeRendererTest = HeadlessGlTest;
 
-TEST_F(CubeRendererTest, ContextHasTheDepthBufferAskedFor) { EXPECT_EQ(HeadlessDepthBits(), 32); }
+TEST_F(CubeRendererTest, ContextHasTheDepthBufferAskedFor) {
+    EXPECT_EQ(HeadlessDepthBits(), 32);
+}
 
 TEST_F(CubeRendererTest, CountZeroClearsToBlack) {
     glClearColor(1, 1, 1, 1);
@@ -76,7 +82,8 @@ TEST_F(CubeRendererTest, NearerCubesHideFartherOnesAndAlphaIsIgnored) {
     DrawCubes(2);
     const auto frame = Frame();
     SaveFrame(frame, "cube_renderer_depth");
-    const std::uint8_t* centre = &frame[(static_cast<std::size_t>(height / 2) * width + width / 2) * 4];
+    const std::uint8_t* centre =
+        &frame[(static_cast<std::size_t>(height / 2) * width + width / 2) * 4];
     EXPECT_EQ(centre[0], 0);
     EXPECT_EQ(centre[1], 255);
     EXPECT_GT(FindPixels(frame, width, height, IsMagenta).count, 0) << "the far cube's rim shows";

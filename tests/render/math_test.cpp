@@ -1,8 +1,8 @@
-#include "render/math_helpers.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "render/math_helpers.h"
 
 namespace {
 

@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(SceneManagerTest, RegistrationHandsOutIdsInOrderThenInits) {
-    const char* names[] = {"LogoScene", "SpinningCube", "SeaScene", "SquidScene", "ExplosionScene",
-                           "StarfieldScene"};
+    const char* names[] = {"LogoScene",  "SpinningCube",   "SeaScene",
+                           "SquidScene", "ExplosionScene", "StarfieldScene"};
     std::vector<RecordingScene*> scenes;
     for (const char* name : names) scenes.push_back(Add(name));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(scenes[i]->GetId(), i);

@@ -37,7 +37,8 @@ TEST(SyncQueueTest, ProducerAndConsumerThreadsAgree) {
     SyncQueue queue;
     constexpr std::uint32_t total = 200000;
     std::thread producer([&] {
-        for (std::uint32_t i = 1; i <= total; ++i) queue.Push(MusicSync{i, i ^ 0x5A5A5A5Au, i * 3, i});
+        for (std::uint32_t i = 1; i <= total; ++i)
+            queue.Push(MusicSync{i, i ^ 0x5A5A5A5Au, i * 3, i});
     });
     std::uint64_t received = 0;
     std::uint32_t previous = 0;
@@ -45,8 +46,9 @@ TEST(SyncQueueTest, ProducerAndConsumerThreadsAgree) {
     MusicSync sync{};
     for (;;) {
         if (queue.Pop(sync)) {
-            intact &= sync.channel == (sync.syncHandle ^ 0x5A5A5A5Au) && sync.data == sync.syncHandle * 3 &&
-                      sync.user == sync.syncHandle && sync.syncHandle > previous;
+            intact &= sync.channel == (sync.syncHandle ^ 0x5A5A5A5Au) &&
+                      sync.data == sync.syncHandle * 3 && sync.user == sync.syncHandle &&
+                      sync.syncHandle > previous;
             previous = sync.syncHandle;
             ++received;
             if (sync.syncHandle == total) break;

@@ -2,8 +2,8 @@
 
 #include "app/gl_state.h"
 #include "app/memory.h"
-#include "app/system_init.h"
 #include "app/screen_size.h"
+#include "app/system_init.h"
 #include "platform/headless/headless_gl.h"
 #include "platform/headless/png_writer.h"
 #include "render/cube_arrays.h"
@@ -27,11 +27,16 @@ void HeadlessGlTest::TearDownTestSuite() {
     CloseHeadlessGl();
 }
 
-void HeadlessGlTest::SetUp() { ResetCubeArrays(); }
+void HeadlessGlTest::SetUp() {
+    ResetCubeArrays();
+}
 
-std::vector<std::uint8_t> HeadlessGlTest::Frame() { return ReadHeadlessFrame(); }
+std::vector<std::uint8_t> HeadlessGlTest::Frame() {
+    return ReadHeadlessFrame();
+}
 
-std::string HeadlessGlTest::SaveFrame(const std::vector<std::uint8_t>& rgba, const std::string& name) {
+std::string HeadlessGlTest::SaveFrame(const std::vector<std::uint8_t>& rgba,
+                                      const std::string& name) {
     const std::string path = std::string(TESSEL_TEST_OUTPUT_DIR) + "/" + name + ".png";
     WritePng(path, width, height, rgba);
     return path;

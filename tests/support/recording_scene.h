@@ -9,7 +9,8 @@
 
 class RecordingScene : public Scene {
 public:
-    RecordingScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    RecordingScene(std::string name, std::vector<std::string>* log)
+        : name(std::move(name)), log(log) {}
 
     void Init() override { Write("Init"); }
     void Leave() override { Write("Leave"); }
@@ -19,7 +20,8 @@ public:
     }
     void Render() override { Write("Render"); }
     void Enter() override { Write("Enter"); }
-    void OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t data, std::uintptr_t user) override {
+    void OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t data,
+                     std::uintptr_t user) override {
         Write("Sync " + std::to_string(user) + ":" + std::to_string(data));
     }
 

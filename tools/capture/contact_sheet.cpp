@@ -10,8 +10,9 @@ constexpr int Columns = 3;
 constexpr int Gap = 4;
 }  // namespace
 
-bool WriteContactSheet(const std::string& path, const std::vector<std::vector<std::uint8_t>>& frames,
-                       int width, int height) {
+bool WriteContactSheet(const std::string& path,
+                       const std::vector<std::vector<std::uint8_t>>& frames, int width,
+                       int height) {
     const int tileWidth = width / Shrink, tileHeight = height / Shrink;
     const int rows = (static_cast<int>(frames.size()) + Columns - 1) / Columns;
     const int sheetWidth = Columns * tileWidth + (Columns + 1) * Gap;
@@ -30,8 +31,11 @@ bool WriteContactSheet(const std::string& path, const std::vector<std::vector<st
                     int sum = 0;
                     for (int dy = 0; dy < Shrink; ++dy) {
                         for (int dx = 0; dx < Shrink; ++dx) {
-                            const std::size_t at = (static_cast<std::size_t>(y * Shrink + dy) * width +
-                                                    x * Shrink + dx) * 4 + c;
+                            const std::size_t at =
+                                (static_cast<std::size_t>(y * Shrink + dy) * width + x * Shrink +
+                                 dx) *
+                                    4 +
+                                c;
                             sum += frames[f][at];
                         }
                     }

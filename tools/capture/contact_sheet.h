@@ -8,5 +8,5 @@
 // The show times the sheet shows, one in each scene.
 extern const double ContactSheetTimes[6];
 
-bool WriteContactSheet(const std::string& path, const std::vector<std::vector<std::uint8_t>>& frames,
-                       int width, int height);
+bool WriteContactSheet(const std::string& path,
+                       const std::vector<std::vector<std::uint8_t>>& frames, int width, int height);

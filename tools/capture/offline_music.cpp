@@ -30,7 +30,9 @@ struct OfflinePlayer final : NoteListener {
 
 OfflinePlayer player;
 
-bool IsTheMusic(DWORD handle) { return handle == TheMusic && player.renderer; }
+bool IsTheMusic(DWORD handle) {
+    return handle == TheMusic && player.renderer;
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ BOOL BASS_ChannelStop(DWORD handle) {
     return 1;
 }
 
-BOOL BASS_Stop() { return player.initialised ? 1 : 0; }
+BOOL BASS_Stop() {
+    return player.initialised ? 1 : 0;
+}
 
 BOOL BASS_MusicFree(HMUSIC handle) {
     if (!IsTheMusic(handle)) return 0;

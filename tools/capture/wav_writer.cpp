@@ -6,7 +6,8 @@
 namespace {
 void Put32(std::FILE* f, std::uint32_t v) {
     const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+                                static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 24)};
     std::fwrite(b, 1, 4, f);
 }
 void Put16(std::FILE* f, std::uint16_t v) {
