@@ -11,10 +11,8 @@ constexpr auto LongestWait = std::chrono::milliseconds(5);
 constexpr auto ShortestWait = std::chrono::milliseconds(1);
 }  // namespace
 
-HeardSyncs::HeardSyncs(PlayPosition played, int rate, bool ownThread)
-    : played(std::move(played)), rate(rate) {
-    if (ownThread) releaser = std::thread([this] { Run(); });
-}
+HeardSyncs::HeardSyncs(PlayPosition played, int rate)
+    : played(std::move(played)), rate(rate), releaser([this] { Run(); }) {}
 
 HeardSyncs::~HeardSyncs() {
     {
@@ -44,12 +42,7 @@ void HeardSyncs::Drop(DWORD music) {
     std::erase_if(held, [music](const HeldSync& sync) { return sync.music == music; });
 }
 
-std::size_t HeardSyncs::Held() {
-    std::lock_guard lock(mutex);
-    return held.size();
-}
-
-std::size_t HeardSyncs::ReleaseDue() {
+void HeardSyncs::ReleaseDue() {
     const std::uint64_t heard = played();
     std::vector<HeldSync> due;
     {
@@ -61,7 +54,6 @@ std::size_t HeardSyncs::ReleaseDue() {
         }
     }
     for (const HeldSync& sync : due) sync.proc(sync.handle, sync.music, sync.data, sync.user);
-    return due.size();
 }
 
 void HeardSyncs::Run() {

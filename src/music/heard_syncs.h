@@ -28,9 +28,8 @@ public:
     // Frames the listener has heard so far (the output's play position).
     using PlayPosition = std::function<std::uint64_t()>;
 
-    // With `ownThread`, a thread releases the syncs as their frames are
-    // played; without, ReleaseDue does it when called (tests).
-    HeardSyncs(PlayPosition played, int rate, bool ownThread = true);
+    // Starts the thread that releases the syncs as their frames are played.
+    HeardSyncs(PlayPosition played, int rate);
     // Ends the thread; syncs still held are dropped, uncalled.
     ~HeardSyncs();
     HeardSyncs(const HeardSyncs&) = delete;
@@ -40,13 +39,12 @@ public:
     void Hold(const HeldSync& sync);
     // Drops the held syncs of one music (freed or stopped).
     void Drop(DWORD music);
-    // Calls every held sync whose frame has been played, in stream order, on
-    // the calling thread and outside the lock. Returns how many it called.
-    std::size_t ReleaseDue();
-    std::size_t Held();
 
 private:
     void Run();
+    // Calls every held sync whose frame has been played, in stream order,
+    // outside the lock.
+    void ReleaseDue();
 
     PlayPosition played;
     int rate;

@@ -14,7 +14,7 @@
 //   are called when their note is heard, as the library did: the mixer
 //   stamps each note with its frame in the output stream, and a thread of
 //   this layer calls the note's syncs once the output's play position has
-//   reached that frame (music/heard_syncs.h), within 5 ms of it by the
+//   passed that frame (music/heard_syncs.h), within 5 ms of it by the
 //   output's reckoning. Play returns once the music's first frame is heard
 //   (or after a second at most), so a clock read after it starts with the
 //   sound. A sync callback must not free its own module. With no audio device
@@ -54,18 +54,13 @@ struct Music final : NoteListener {
     std::unique_ptr<ModuleRenderer> renderer;
     InstrumentSyncs syncs;
     bool playing = false;
-    HeardSyncs* heard = nullptr;
     // The stream frame of the renderer's frame 0 in the current mix call.
     std::uint64_t streamBase = 0;
     // The stream frame of the first frame mixed since play; NotStarted until then.
     std::uint64_t firstFrame = NotStarted;
 
-    void OnNoteStart(const NoteStart& start) override {
-        syncs.ForEachMatch(start, [&](const InstrumentSync& sync) {
-            heard->Hold(HeldSync{streamBase + start.frame, sync.proc, sync.handle, handle,
-                                 NoteSyncData(start), sync.user});
-        });
-    }
+    // Holds the note's syncs until the note is heard.
+    void OnNoteStart(const NoteStart& start) override;
 };
 
 struct Output {
@@ -84,6 +79,13 @@ struct Output {
 // never a static object, so nothing tears it down under a running mixer.
 Output* output = nullptr;
 bool exitHookInstalled = false;
+
+void Music::OnNoteStart(const NoteStart& start) {
+    syncs.ForEachMatch(start, [&](const InstrumentSync& sync) {
+        output->heard->Hold(HeldSync{streamBase + start.frame, sync.proc, sync.handle, handle,
+                                     NoteSyncData(start), sync.user});
+    });
+}
 
 class DeviceLock {
 public:
@@ -203,7 +205,6 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DW
                       DWORD freq) {
     if (!output || !mem || !file || length == 0) return 0;
     auto music = std::make_unique<Music>();
-    music->heard = output->heard.get();
     music->renderer =
         ModuleRenderer::Load(static_cast<const std::uint8_t*>(file) + offset, length, output->rate);
     if (!music->renderer) return 0;
