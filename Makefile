@@ -62,6 +62,15 @@ capture: build
 soak: build
 	@ctest --test-dir $(BUILD_DIR) -L soak --output-on-failure --timeout 4000
 
+# The release archives in dist/ (scripts/dist): both programs for Windows and
+# for Linux (built in a Debian 11 root, cached in ~/.cache/tessel-dist; about
+# 10 minutes the first time, as root) and SHA256SUMS. VIDEO=1 adds the whole
+# show captured at 1080p60 by build/tessel-capture (about 10 minutes more).
+.PHONY: dist
+dist: deps
+	@$(if $(VIDEO),cmake --preset $(PRESET) >/dev/null && cmake --build --preset $(PRESET) --target tessel-capture -j $(JOBS))
+	@bash scripts/dist $(if $(VIDEO),--video $(BUILD_DIR)/tessel-capture)
+
 # A clean clone of HEAD tested in a new minimal Debian 12 root (about 15 min;
 # NEW=1 bootstraps the cached root again).
 fresh-check: deps
