@@ -4,6 +4,10 @@
 
 namespace {
 SimdLevel Probe() {
+#ifdef __EMSCRIPTEN__
+    // WebAssembly: the baseline loops on wasm SIMD, the only ones built.
+    return SimdLevel::Baseline;
+#else
     __builtin_cpu_init();
     // libgcc reports the AVX features only when the system saves their registers.
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
@@ -12,6 +16,7 @@ SimdLevel Probe() {
     if (avx512 && avx2) return SimdLevel::Avx512;
     if (avx2) return SimdLevel::Avx2;
     return SimdLevel::Baseline;
+#endif
 }
 
 std::atomic<int> ceilingLevel{static_cast<int>(SimdLevel::Avx512)};

@@ -9,7 +9,6 @@ namespace {
 constexpr std::uintptr_t SwellInstrument = 8;
 constexpr float RestValue = 1.0f;
 constexpr float DecayPerSecond = 3.0f;
-constexpr float SurfaceDepth = 5.0f;
 constexpr float RowStartX = -128.0f;
 }  // namespace
 

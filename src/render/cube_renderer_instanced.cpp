@@ -1,0 +1,136 @@
+// The cube draw for contexts without geometry shaders (WebGL2, OpenGL ES 3.0):
+// one instance per cube, its 14-vertex strip built in the vertex shader. The
+// per-cube arrays go to buffer objects every frame, since such contexts have
+// no client-side arrays. It draws the same pictures as the geometry-shader
+// draw (cube_renderer.cpp), which native programs keep; the build picks one.
+#include "render/cube_renderer.h"
+
+// The buffer, vertex-array and instancing entries are not in the fetched
+// table: libGL exports them, and a WebGL2 build has them as its own calls.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+#include "app/gl_functions.h"
+#include "render/cube_arrays.h"
+#include "render/cube_instanced_shaders.h"
+#include "render/math_helpers.h"
+
+// clang-format off
+const float CubeStrip[14 * 3] = {
+     0.5f,  0.5f,  0.5f,   -0.5f,  0.5f,  0.5f,    0.5f, -0.5f,  0.5f,   -0.5f, -0.5f,  0.5f,
+    -0.5f, -0.5f, -0.5f,   -0.5f,  0.5f,  0.5f,   -0.5f,  0.5f, -0.5f,    0.5f,  0.5f,  0.5f,
+     0.5f,  0.5f, -0.5f,    0.5f, -0.5f,  0.5f,    0.5f, -0.5f, -0.5f,   -0.5f, -0.5f, -0.5f,
+     0.5f,  0.5f, -0.5f,   -0.5f,  0.5f, -0.5f,
+};
+// clang-format on
+
+namespace {
+constexpr float EyeDistance = 5.0f;
+constexpr int StripVertices = 14;
+
+struct CubeRenderer {
+    GLuint program, vertexShader, fragmentShader;
+    GLint cubeLocation, projViewLocation;
+    GLint positionAttribute, colorAttribute, sizeAttribute;
+    GLuint vertexArray;
+    GLuint positionBuffer, colorBuffer, sizeBuffer;
+    float projection[16];
+    float view[16];
+    float projView[16];
+} renderer;
+
+void CompileShader(GLuint shader, const char* source) {
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+}
+
+// One attribute per cube from its own tightly packed buffer.
+void SetUpInstanceAttribute(GLint attribute, GLuint buffer, int components) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.glEnableVertexAttribArray(attribute);
+    gl.glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribDivisor(attribute, 1);
+}
+
+// A new store each frame, so the driver never waits for the previous frame's
+// draw to finish reading the old one.
+void Upload(GLuint buffer, const float* values, int cubes, int components) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(
+        GL_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(cubes) * components * static_cast<GLsizeiptr>(sizeof(float)),
+        values, GL_STREAM_DRAW);
+}
+}  // namespace
+
+void InitCubeRenderer() {
+    renderer.program = gl.glCreateProgram();
+    renderer.vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
+    renderer.fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
+
+    CompileShader(renderer.fragmentShader, CubeInstancedFragmentShaderSource);
+    CompileShader(renderer.vertexShader, CubeInstancedVertexShaderSource);
+
+    gl.glAttachShader(renderer.program, renderer.vertexShader);
+    gl.glAttachShader(renderer.program, renderer.fragmentShader);
+    gl.glLinkProgram(renderer.program);
+    gl.glUseProgram(renderer.program);
+
+    renderer.cubeLocation = gl.glGetUniformLocationARB(renderer.program, "Cube");
+    renderer.projViewLocation = gl.glGetUniformLocationARB(renderer.program, "ProjViewMatrix");
+    renderer.positionAttribute = gl.glGetAttribLocation(renderer.program, "in_Position");
+    renderer.colorAttribute = gl.glGetAttribLocation(renderer.program, "in_Color");
+    renderer.sizeAttribute = gl.glGetAttribLocation(renderer.program, "in_Size");
+
+    gl.glUniform3fv(renderer.cubeLocation, StripVertices, CubeStrip);
+
+    glGetFloatv(GL_PROJECTION_MATRIX, renderer.projection);
+
+    GLuint buffers[3];
+    glGenBuffers(3, buffers);
+    renderer.positionBuffer = buffers[0];
+    renderer.colorBuffer = buffers[1];
+    renderer.sizeBuffer = buffers[2];
+
+    // The vertex array keeps the attributes' buffers and layout; the draw only
+    // refills the buffers and binds it.
+    glGenVertexArrays(1, &renderer.vertexArray);
+    glBindVertexArray(renderer.vertexArray);
+    SetUpInstanceAttribute(renderer.positionAttribute, renderer.positionBuffer, 3);
+    SetUpInstanceAttribute(renderer.colorAttribute, renderer.colorBuffer, 4);
+    SetUpInstanceAttribute(renderer.sizeAttribute, renderer.sizeBuffer, 1);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    gl.glUseProgram(0);
+}
+
+void DrawCubes(int count) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const int cubes = std::clamp(count, 0, MaxCubes);
+    gl.glUseProgram(renderer.program);
+
+    glLoadIdentity();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -EyeDistance);
+    glGetFloatv(GL_MODELVIEW_MATRIX, renderer.view);
+    MultiplyMatrices(renderer.projection, renderer.view, renderer.projView);
+    gl.glUniformMatrix4fv(renderer.projViewLocation, 1, GL_FALSE, renderer.projView);
+
+    Upload(renderer.positionBuffer, CubePositions, cubes, 3);
+    Upload(renderer.colorBuffer, CubeColors, cubes, 4);
+    Upload(renderer.sizeBuffer, CubeSizes, cubes, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glBindVertexArray(renderer.vertexArray);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, StripVertices, cubes);
+    glBindVertexArray(0);
+
+    glPopMatrix();
+    gl.glUseProgram(0);
+}
