@@ -41,6 +41,9 @@ public:
     void Drop(DWORD music);
 
 private:
+    // In a browser page, timers release the syncs in place of the thread.
+    friend struct HeardSyncsTicker;
+
     void Run();
     // Calls every held sync whose frame has been played, in stream order,
     // outside the lock.

@@ -1,9 +1,9 @@
 #pragma once
 // The music player interface: the eight calls the show makes to play its
 // module and hear about its notes, with the names, arguments and effects of
-// the audio library the show was written for, and the one call beyond them
-// that closes the output again. Our implementation replays the module with
-// libxmp and plays it through the platform's audio output
+// the audio library the show was written for, and the two calls beyond them:
+// one closes the output again, one skips ahead for a show started part-way. Our implementation
+// replays the module with libxmp and plays it through the platform's audio output
 // (platform/audio/audio_output.h).
 
 #include <cstdint>
@@ -43,3 +43,14 @@ BOOL BASS_MusicFree(HMUSIC handle);
 // calls it itself when the process exits, so that the audio thread has
 // stopped before anything it reads is torn down; tests call it to start over.
 BOOL BASS_Free();
+
+// Moves a music to `frame` frames after its song start, for a show started
+// part-way (the browser's #t=) as the capture tool would reach it: the frames
+// between are mixed on the calling thread and thrown away, and the syncs of
+// their notes are called before it returns, not held until heard. The first
+// call holds the output, dropping the sound not yet heard and the syncs held
+// with it; a music already past `frame` starts over from its song start. The
+// output plays on from the new place once BASS_ChannelPlay is called again,
+// which returns when that place is heard. Returns 0 for an unknown music or
+// when there is no output.
+BOOL MusicSkipTo(HMUSIC handle, QWORD frame);

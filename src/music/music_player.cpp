@@ -13,12 +13,15 @@
 //   out (the original library would stop there without its loop flag). Syncs
 //   are called when their note is heard, as the library did: the mixer
 //   stamps each note with its frame in the output stream, and a thread of
-//   this layer calls the note's syncs once the output's play position has
-//   passed that frame (music/heard_syncs.h), within 5 ms of it by the
-//   output's reckoning. Play returns once the music's first frame is heard
-//   (or after a second at most), so a clock read after it starts with the
-//   sound. A sync callback must not free its own module. With no audio device
-//   every call fails, quietly.
+//   this layer (timers in a browser page) calls the note's syncs once the
+//   output's play position has passed that frame (music/heard_syncs.h),
+//   within 5 ms of it by the output's reckoning. Play returns once the
+//   music's first frame is heard (or after a second at most), so a clock
+//   read after it starts with the sound; in a browser page the wait gives
+//   the page back to the browser (Asyncify), whose timers move the output.
+//   MusicSkipTo brings a music to a later place at once, calling the skipped
+//   notes' syncs on the spot. A sync callback must not free its own module.
+//   With no audio device every call fails, quietly.
 // DEPENDENCIES: libxmp through the module renderer, an audio output backend.
 // ---------------------------------------------------------------------------
 #include <algorithm>
@@ -27,6 +30,10 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "music/heard_syncs.h"
 #include "music/instrument_syncs.h"
@@ -73,6 +80,8 @@ struct Output {
     std::unique_ptr<HeardSyncs> heard;
     HMUSIC nextMusic = 1;
     HSYNC nextSync = 1;
+    // Paused by MusicSkipTo until the next play.
+    bool heldForSkip = false;
 };
 
 // Made by BASS_Init, destroyed by BASS_Free once the audio thread is gone;
@@ -144,6 +153,23 @@ void MixOutput(void* context, std::int16_t* pcm, std::size_t frames) {
     out.framesMixed += frames;
 }
 
+// A browser page has no thread of its own for the output: its mixing and its
+// clock move only while the page is given back to the browser.
+void PauseBriefly() {
+#ifdef __EMSCRIPTEN__
+    emscripten_sleep(static_cast<unsigned>(StartPoll.count()));
+#else
+    std::this_thread::sleep_for(StartPoll);
+#endif
+}
+
+// Calls a skipped note's syncs at once: nobody hears it.
+struct CalledAtOnce final : NoteListener {
+    explicit CalledAtOnce(const Music& music) : music(music) {}
+    void OnNoteStart(const NoteStart& start) override { music.syncs.Call(music.handle, start); }
+    const Music& music;
+};
+
 // Waits until the music's first frame has been mixed and heard.
 void WaitUntilHeard(HMUSIC handle) {
     const auto giveUp = std::chrono::steady_clock::now() + LongestStartWait;
@@ -158,7 +184,7 @@ void WaitUntilHeard(HMUSIC handle) {
         if (firstFrame != NotStarted && AudioOutputFramesPlayed(output->device) > firstFrame) {
             return;
         }
-        std::this_thread::sleep_for(StartPoll);
+        PauseBriefly();
     }
 }
 
@@ -232,6 +258,10 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
         if (!music->playing) music->firstFrame = NotStarted;
         music->playing = true;
     }
+    if (output->heldForSkip) {
+        output->heldForSkip = false;
+        StartAudioOutput(output->device);
+    }
     WaitUntilHeard(handle);
     return True;
 }
@@ -278,5 +308,34 @@ BOOL BASS_MusicFree(HMUSIC handle) {
     }
     output->heard->Drop(handle);
     // Released outside the lock: the mixer no longer knows it.
+    return True;
+}
+
+BOOL MusicSkipTo(HMUSIC handle, QWORD frame) {
+    if (!output || output->stopped) return False;
+    if (!output->heldForSkip) {
+        // Once paused, the mixer runs no more until the next play.
+        PauseAudioOutput(output->device);
+        output->heldForSkip = true;
+    }
+    Music* music = nullptr;
+    {
+        DeviceLock lock(output->device);
+        music = FindMusic(handle);
+    }
+    if (!music) return False;
+    // The notes of the old place are never heard.
+    output->heard->Drop(handle);
+    ModuleRenderer& renderer = *music->renderer;
+    if (renderer.FramesRendered() > frame) renderer.Restart();
+    CalledAtOnce listener(*music);
+    const std::size_t chunkFrames = output->mixBuffer.size() / MusicOutputChannels;
+    while (renderer.FramesRendered() < frame) {
+        const std::size_t count = static_cast<std::size_t>(
+            std::min<QWORD>(chunkFrames, frame - renderer.FramesRendered()));
+        renderer.Render(output->mixBuffer.data(), count, &listener);
+    }
+    // Play waits for the new place to be heard.
+    music->firstFrame = NotStarted;
     return True;
 }
