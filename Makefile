@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check clean windows
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check clean windows web serve-web
 
 all: build
 
@@ -30,6 +30,17 @@ windows: deps
 	@cmake -S . -B build-windows -G Ninja --toolchain $(CURDIR)/cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-windows -j $(JOBS)
+
+# The show for the browser (scripts/build-web): build-web/index.html beside
+# tessel720.js/.wasm and tessel1080.js/.wasm, every asset inside; served on
+# 127.0.0.1 by serve-web (PORT, default 8000).
+WEB_BUILD_DIR ?= build-web
+web: deps
+	@bash scripts/build-web $(WEB_BUILD_DIR)
+
+PORT ?= 8000
+serve-web: web
+	@python3 scripts/serve-web $(WEB_BUILD_DIR) --port $(PORT)
 
 test-asan: deps
 	@cmake --preset asan >/dev/null
@@ -86,4 +97,4 @@ format-check: deps
 		|| { echo "format-check: run make format"; exit 1; }
 
 clean:
-	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz build-windows
+	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz build-windows $(WEB_BUILD_DIR)

@@ -1,0 +1,32 @@
+# The system libraries of the browser build, as the same targets the other
+# systems have: tessel_system_xmp and tessel_system_freetype, static wasm
+# libraries built from Debian's source packages by scripts/build-web-deps
+# (cached outside the tree, so a new build directory costs nothing), and
+# tessel_system_gl, which is WebGL2 from emscripten's own JavaScript library
+# behind the fixed-function stand-in of src/platform/gl.
+set(TESSEL_WEB_DEPS_CACHE "" CACHE PATH "Where build-web-deps keeps its libraries (default ~/.cache/tessel-web)")
+execute_process(
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-web-deps ${TESSEL_WEB_DEPS_CACHE}
+  OUTPUT_VARIABLE deps_output
+  RESULT_VARIABLE deps_result)
+if(NOT deps_result EQUAL 0)
+  message(FATAL_ERROR "scripts/build-web-deps failed (${deps_result})")
+endif()
+string(STRIP "${deps_output}" deps_output)
+string(REGEX REPLACE ".*\n" "" TESSEL_WEB_PREFIX "${deps_output}")
+message(STATUS "Web libraries: ${TESSEL_WEB_PREFIX}")
+
+add_library(tessel_system_xmp STATIC IMPORTED GLOBAL)
+set_target_properties(tessel_system_xmp PROPERTIES
+  IMPORTED_LOCATION ${TESSEL_WEB_PREFIX}/lib/libxmp.a
+  INTERFACE_INCLUDE_DIRECTORIES ${TESSEL_WEB_PREFIX}/include
+  INTERFACE_COMPILE_DEFINITIONS "BUILDING_STATIC;XMP_SYM_VISIBILITY")
+# (xmp.h would otherwise include <emscripten.h> inside its extern "C",
+# which C++ cannot compile; the visibility attribute is all it wanted.)
+
+add_library(tessel_system_freetype STATIC IMPORTED GLOBAL)
+set_target_properties(tessel_system_freetype PROPERTIES
+  IMPORTED_LOCATION ${TESSEL_WEB_PREFIX}/lib/libfreetype.a
+  INTERFACE_INCLUDE_DIRECTORIES ${TESSEL_WEB_PREFIX}/include/freetype2)
+
+add_library(tessel_system_gl INTERFACE)

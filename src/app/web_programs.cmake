@@ -1,0 +1,34 @@
+# The two programs for the browser (make web): the same show as
+# programs.cmake's, as wasm modules a page instantiates once per showing
+# (createTessel), at 1280 x 720 and 1920 x 1080.
+#
+# The frame loop stays the ordinary one: where a call must wait for the
+# browser (the question and message dialogs, the next animation frame at the
+# buffer swap) the backend yields to it under Asyncify. Only the functions on
+# a call path to those waits are instrumented: indirect calls are taken never
+# to wait, except in the functions named in ASYNCIFY_ADD: the loading bar's
+# progress report is called through a pointer out of DemoInit, which the
+# optimiser inlines into main (a name that matches nothing only warns).
+set(web_entry app/web/main_web.cpp app/web/seek.cpp)
+set(web_program_options
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createTessel
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sEXPORTED_RUNTIME_METHODS=callMain
+  -sASYNCIFY=1
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_ADD=['main','DemoInit(ProgressCallback*)']"
+  # The lists above are matched against function names: keep them.
+  --profiling-funcs)
+
+foreach(size 720 1080)
+  add_executable(tessel${size} ${web_entry})
+  target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_core
+    tessel_music tessel_glyphs tessel_window)
+  target_link_options(tessel${size} PRIVATE ${web_program_options})
+  # build-web/tessel720.js and its tessel720.wasm, beside the page.
+  set_target_properties(tessel${size} PROPERTIES SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endforeach()

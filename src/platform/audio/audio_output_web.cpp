@@ -1,0 +1,267 @@
+// ---------------------------------------------------------------------------
+// Audio output on Web Audio
+// STANDS IN FOR: the sound output inside the outside audio library the show
+//   was written for (its mixer thread and the system's audio device), in a
+//   browser page.
+// LIMITATIONS: the page has no threads (it must run from any static host,
+//   so no SharedArrayBuffer): the fill callback runs on the page's one
+//   thread, from a browser timer every few milliseconds and once per
+//   animation frame, and keeps at least half a second mixed ahead, so that the
+//   music plays on through slow frames, during which neither can run. Each
+//   chunk becomes an AudioBufferSourceNode started on the AudioContext's
+//   clock exactly where the one before ends: the browser resamples it to
+//   the context's rate, and the clock itself says which frame is being heard
+//   (getOutputTimestamp, else currentTime less outputLatency). A chunk that
+//   comes after its start time is an underrun: it starts at once, and the
+//   lead grows for the rest of the show. The lead also grows to half as much
+//   again as the longest wait seen between two fills (a slow frame), up to
+//   two seconds. The AudioContext comes from the page
+//   (Module.audioContext, made in the user's click, which lets it run); with
+//   none, one is made here and resumed, which a browser may refuse until a
+//   click. Pausing drops the sound not yet heard. A page sent to the
+//   background (timers slowed to once a second) may run dry once before the
+//   lead has grown. Counters for the tests go to
+//   window.tesselStats: audioFramesPlayed, underruns, audioLeadMinMs.
+// DEPENDENCIES: emscripten (EM_JS), the browser's Web Audio API.
+// ---------------------------------------------------------------------------
+#include <emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/audio/audio_output.h"
+
+struct AudioOutput {
+    int rate = 0;
+    AudioFill fill = nullptr;
+    void* context = nullptr;
+    bool started = false;
+    std::uint64_t handed = 0;    // frames written by fill
+    std::uint64_t reported = 0;  // never runs backwards
+    std::vector<std::int16_t> chunk;
+};
+
+namespace {
+
+// 46 ms at 44.1 kHz: small against the lead, large enough that a chunk's
+// conversion and node are cheap.
+constexpr std::size_t ChunkFrames = 2048;
+
+AudioOutput* current = nullptr;
+
+// clang-format off
+EM_JS(int, WebAudioOpen, (int rate), {
+    var Context = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
+    var ctx = Module.audioContext;
+    var own = false;
+    if (!ctx) {
+        if (!Context) return 0;
+        try {
+            ctx = new Context({sampleRate: rate});
+        } catch (e) {
+            try { ctx = new Context(); } catch (e2) { return 0; }
+        }
+        own = true;
+    }
+    Module.tesselAudio = {
+        ctx: ctx, own: own, rate: rate,
+        // The context time where the next chunk starts; 0 before the first.
+        nextTime: 0,
+        // Scheduled chunks: {start (context seconds), first (stream frame), frames, node}.
+        chunks: [],
+        lead: 0.5, longestLead: 2.0, leadStep: 0.25, startMargin: 0.03,
+        underruns: 0, leadMin: Infinity, lastPump: 0, gapFactor: 1.5,
+        timer: 0, running: false,
+        // Set once the lead has been queued: the smallest queue is measured from then.
+        filled: false
+    };
+    return 1;
+});
+
+EM_JS(void, WebAudioStart, (void), {
+    var a = Module.tesselAudio;
+    if (a.ctx.state === 'suspended' && a.ctx.resume) a.ctx.resume().catch(function() {});
+    a.nextTime = 0;
+    a.running = true;
+    var pump = function() { if (a.running) Module['_TesselAudioPump'](); };
+    a.timer = setInterval(pump, 4);
+    var frame = function() {
+        if (!a.running) return;
+        pump();
+        requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+});
+
+// Stops the timers and every chunk not yet over.
+EM_JS(void, WebAudioPause, (void), {
+    var a = Module.tesselAudio;
+    a.running = false;
+    clearInterval(a.timer);
+    a.chunks.forEach(function(chunk) {
+        try { chunk.node.stop(); } catch (e) {}
+        chunk.node.disconnect();
+    });
+    a.chunks = [];
+    a.nextTime = 0;
+    a.filled = false;
+    a.lastPump = 0;
+});
+
+EM_JS(void, WebAudioClose, (void), {
+    var a = Module.tesselAudio;
+    if (a.own && a.ctx.close) a.ctx.close().catch(function() {});
+    delete Module.tesselAudio;
+});
+
+EM_JS(int, WebAudioWantsMore, (void), {
+    var a = Module.tesselAudio;
+    // The queue must outlast the longest wait between two pumps seen so far
+    // (a slow frame blocks the timers): the lead grows to half as much again.
+    var wall = performance.now();
+    if (a.lastPump) {
+        var gap = (wall - a.lastPump) / 1000;
+        a.lead = Math.min(Math.max(a.lead, gap * a.gapFactor), a.longestLead);
+    }
+    a.lastPump = wall;
+    if (a.nextTime === 0) return 1;
+    var queued = a.nextTime - a.ctx.currentTime;
+    if (queued < a.lead) return 1;
+    a.filled = true;
+    return 0;
+});
+
+// Plays `frames` interleaved 16-bit frames at pcm: the stream's frames from `first` on.
+EM_JS(void, WebAudioSchedule, (const std::int16_t* pcm, int frames, double first), {
+    var a = Module.tesselAudio;
+    var ctx = a.ctx;
+    var buffer = ctx.createBuffer(2, frames, a.rate);
+    var left = buffer.getChannelData(0);
+    var right = buffer.getChannelData(1);
+    var base = pcm >> 1;
+    for (var i = 0; i < frames; ++i) {
+        left[i] = HEAP16[base + 2 * i] / 32768;
+        right[i] = HEAP16[base + 2 * i + 1] / 32768;
+    }
+    var now = ctx.currentTime;
+    var start = a.nextTime;
+    if (start === 0) {
+        start = now + a.startMargin;
+    } else if (start < now) {
+        // Came after its start time: the sound had a gap.
+        a.underruns++;
+        a.lead = Math.min(a.lead + a.leadStep, a.longestLead);
+        a.filled = false;
+        start = now + a.startMargin;
+    } else if (a.filled) {
+        a.leadMin = Math.min(a.leadMin, start - now);
+    }
+    var node = ctx.createBufferSource();
+    node.buffer = buffer;
+    node.connect(ctx.destination);
+    node.start(start);
+    // Rendered is not yet heard (the output's latency): a chunk leaves the
+    // list once it is heard to its end, not when its node ends.
+    node.onended = function() { node.disconnect(); };
+    a.chunks.push({start: start, first: first, frames: frames, node: node});
+    a.nextTime = start + frames / a.rate;
+});
+
+// The stream frame being heard now by the audio clock; -1 with nothing scheduled.
+EM_JS(double, WebAudioHeardFrame, (void), {
+    var a = Module.tesselAudio;
+    var ctx = a.ctx;
+    if (a.chunks.length === 0) return -1;
+    var heard = ctx.currentTime - (ctx.outputLatency || ctx.baseLatency || 0);
+    if (ctx.getOutputTimestamp) {
+        var stamp = ctx.getOutputTimestamp();
+        if (stamp.contextTime > 0 && stamp.performanceTime > 0) {
+            heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        }
+    }
+    heard = Math.min(heard, ctx.currentTime);
+    // The last chunk stays: past its end the position is its end.
+    while (a.chunks.length > 1 && heard >= a.chunks[1].start) a.chunks.shift();
+    var position = a.chunks[0].first;
+    for (var i = 0; i < a.chunks.length; ++i) {
+        var chunk = a.chunks[i];
+        if (heard < chunk.start) break;
+        position = chunk.first + Math.min(chunk.frames, Math.floor((heard - chunk.start) * a.rate));
+    }
+    return position;
+});
+
+EM_JS(void, WebAudioStats, (double played), {
+    if (typeof window === 'undefined') return;
+    var a = Module.tesselAudio;
+    var stats = window.tesselStats || (window.tesselStats = {});
+    stats.audioFramesPlayed = played;
+    stats.underruns = a.underruns;
+    if (a.leadMin !== Infinity) stats.audioLeadMinMs = a.leadMin * 1000;
+});
+// clang-format on
+
+std::uint64_t Played(AudioOutput& output) {
+    const double heard = WebAudioHeardFrame();
+    if (heard >= 0) {
+        const auto frame = static_cast<std::uint64_t>(heard);
+        output.reported = std::clamp(frame, output.reported, output.handed);
+    }
+    return output.reported;
+}
+
+}  // namespace
+
+// Called by the page's timers; mixes until the lead is queued.
+extern "C" EMSCRIPTEN_KEEPALIVE void TesselAudioPump() {
+    AudioOutput* output = current;
+    if (!output || !output->started) return;
+    while (WebAudioWantsMore()) {
+        output->fill(output->context, output->chunk.data(), ChunkFrames);
+        WebAudioSchedule(output->chunk.data(), static_cast<int>(ChunkFrames),
+                         static_cast<double>(output->handed));
+        output->handed += ChunkFrames;
+    }
+    WebAudioStats(static_cast<double>(Played(*output)));
+}
+
+AudioOutput* OpenAudioOutput(int rate, AudioFill fill, void* context) {
+    if (current || !WebAudioOpen(rate)) return nullptr;
+    auto* output = new AudioOutput;
+    output->rate = rate;
+    output->fill = fill;
+    output->context = context;
+    output->chunk.resize(ChunkFrames * MusicOutputChannels);
+    current = output;
+    return output;
+}
+
+void StartAudioOutput(AudioOutput* output) {
+    if (output->started) return;
+    output->started = true;
+    WebAudioStart();
+    TesselAudioPump();
+}
+
+void PauseAudioOutput(AudioOutput* output) {
+    if (!output->started) return;
+    output->started = false;
+    WebAudioPause();
+    // What was dropped counts as passed, so the position stays within the stream.
+    output->reported = output->handed;
+}
+
+// One thread: the fill never runs during a call of the player.
+void LockAudioOutput(AudioOutput*) {}
+void UnlockAudioOutput(AudioOutput*) {}
+
+void CloseAudioOutput(AudioOutput* output) {
+    PauseAudioOutput(output);
+    WebAudioClose();
+    current = nullptr;
+    delete output;
+}
+
+std::uint64_t AudioOutputFramesPlayed(AudioOutput* output) {
+    return output->started ? Played(*output) : output->reported;
+}

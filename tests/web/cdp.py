@@ -1,0 +1,221 @@
+"""A small client of Chromium's DevTools protocol for the browser tests.
+
+Starts Debian's chromium headless on SwiftShader's WebGL2, opens pages in
+it, and drives them: evaluate script, press keys, click, throttle the
+processor, take screenshots. Needs python3-websockets (Debian's, 10.x:
+asyncio only). Everything waits by polling with a limit, never by a fixed
+sleep.
+"""
+
+import asyncio
+import base64
+import itertools
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import websockets
+
+CHROMIUM = os.environ.get("TESSEL_CHROMIUM", "/usr/bin/chromium")
+
+# Headless WebGL2 without a GPU: ANGLE on SwiftShader, which Chrome no
+# longer picks by itself. The rest keeps a closed network quiet.
+BASE_FLAGS = [
+    "--headless=new",
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--no-sandbox",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--disable-extensions",
+    "--mute-audio",
+    # Timers and frames of a page nobody looks at must not be slowed.
+    "--disable-background-timer-throttling",
+    "--disable-renderer-backgrounding",
+    "--disable-backgrounding-occluded-windows",
+]
+
+
+class ProtocolError(RuntimeError):
+    pass
+
+
+class Browser:
+    def __init__(self, flags=(), window=(1280, 720)):
+        self.flags = list(flags)
+        self.window = window
+        self.process = None
+        self.profile = None
+        self.socket = None
+        self.ids = itertools.count(1)
+        self.pending = {}
+        self.listeners = []
+        self.reader = None
+
+    async def __aenter__(self):
+        self.profile = tempfile.mkdtemp(prefix="tessel-chromium-")
+        args = [CHROMIUM, *BASE_FLAGS, *self.flags,
+                f"--window-size={self.window[0]},{self.window[1]}",
+                f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
+                "about:blank"]
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
+        address = await asyncio.get_running_loop().run_in_executor(None, self._read_address)
+        self.socket = await websockets.connect(address, max_size=None, ping_interval=None)
+        self.reader = asyncio.create_task(self._read())
+        return self
+
+    def _read_address(self):
+        deadline = time.monotonic() + 60
+        for line in self.process.stderr:
+            match = re.search(r"DevTools listening on (ws://\S+)", line)
+            if match:
+                # Keep draining stderr so chromium never blocks on it.
+                threading_drain(self.process.stderr)
+                return match.group(1)
+            if time.monotonic() > deadline:
+                break
+        raise ProtocolError("chromium did not start its DevTools endpoint")
+
+    async def __aexit__(self, *exc):
+        if self.reader:
+            self.reader.cancel()
+        if self.socket:
+            await self.socket.close()
+        if self.process:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    async def _read(self):
+        async for text in self.socket:
+            message = json.loads(text)
+            if "id" in message:
+                future = self.pending.pop(message["id"], None)
+                if future and not future.done():
+                    if "error" in message:
+                        future.set_exception(ProtocolError(str(message["error"])))
+                    else:
+                        future.set_result(message.get("result", {}))
+            else:
+                for listener in list(self.listeners):
+                    listener(message)
+
+    async def send(self, method, params=None, session=None, timeout=60):
+        ident = next(self.ids)
+        message = {"id": ident, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        future = asyncio.get_running_loop().create_future()
+        self.pending[ident] = future
+        await self.socket.send(json.dumps(message))
+        return await asyncio.wait_for(future, timeout)
+
+    async def open(self, url):
+        target = await self.send("Target.createTarget", {"url": "about:blank"})
+        attached = await self.send("Target.attachToTarget",
+                                   {"targetId": target["targetId"], "flatten": True})
+        page = Page(self, attached["sessionId"])
+        # The page at the show's own size: a screenshot is the canvas 1:1.
+        await page.send("Emulation.setDeviceMetricsOverride", {
+            "width": self.window[0], "height": self.window[1],
+            "deviceScaleFactor": 1, "mobile": False})
+        await page.send("Page.enable")
+        await page.send("Runtime.enable")
+        await page.send("Page.navigate", {"url": url})
+        return page
+
+
+def threading_drain(stream):
+    import threading
+
+    def drain():
+        for _ in stream:
+            pass
+
+    threading.Thread(target=drain, daemon=True).start()
+
+
+class Page:
+    def __init__(self, browser, session):
+        self.browser = browser
+        self.session = session
+        self.console = []
+        browser.listeners.append(self._on_event)
+
+    def _on_event(self, message):
+        if message.get("sessionId") != self.session:
+            return
+        if message.get("method") == "Runtime.consoleAPICalled":
+            args = message["params"].get("args", [])
+            self.console.append(" ".join(str(a.get("value", a.get("description", "")))
+                                         for a in args))
+        elif message.get("method") == "Runtime.exceptionThrown":
+            details = message["params"]["exceptionDetails"]
+            self.console.append("exception: " + details.get("exception", {}).get(
+                "description", details.get("text", "")))
+
+    async def send(self, method, params=None, timeout=60):
+        return await self.browser.send(method, params, self.session, timeout)
+
+    async def evaluate(self, expression, timeout=60):
+        result = await self.send("Runtime.evaluate", {
+            "expression": expression, "returnByValue": True, "awaitPromise": True},
+            timeout=timeout)
+        if "exceptionDetails" in result:
+            raise ProtocolError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    async def wait_for(self, expression, limit=120, every=0.1):
+        """Polls expression until it is truthy; returns its value."""
+        deadline = time.monotonic() + limit
+        last = None
+        while time.monotonic() < deadline:
+            try:
+                last = await self.evaluate(expression)
+            except ProtocolError:
+                last = None
+            if last:
+                return last
+            await asyncio.sleep(every)
+        raise TimeoutError(f"not within {limit} s: {expression} (last {last!r}); "
+                           f"console: {self.console[-20:]}")
+
+    async def press(self, key, code=None, key_code=0):
+        params = {"key": key, "code": code or key, "windowsVirtualKeyCode": key_code,
+                  "nativeVirtualKeyCode": key_code}
+        await self.send("Input.dispatchKeyEvent", {"type": "keyDown", **params})
+        await self.send("Input.dispatchKeyEvent", {"type": "keyUp", **params})
+
+    async def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            await self.send("Input.dispatchMouseEvent",
+                            {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    async def click_selector(self, selector):
+        box = await self.evaluate(
+            f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        await self.click(*box)
+
+    async def throttle(self, rate):
+        await self.send("Emulation.setCPUThrottlingRate", {"rate": rate})
+
+    async def screenshot(self, path):
+        shot = await self.send("Page.captureScreenshot", {"format": "png"}, timeout=120)
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(shot["data"]))
+        return path
