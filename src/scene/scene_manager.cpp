@@ -59,6 +59,12 @@ void SceneManager::DeliverSyncs() {
     }
 }
 
+void SceneManager::DiscardSyncs() {
+    MusicSync sync;
+    while (syncs.Pop(sync)) {
+    }
+}
+
 int SceneManager::NextId() {
     return ++lastId;
 }

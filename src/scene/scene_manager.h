@@ -31,6 +31,9 @@ public:
                      std::uintptr_t user);
     int NextId();
     Scene* CurrentScene();
+    // Drops the syncs that arrived but have not reached the scene yet: a jump
+    // to another place in the show leaves the notes heard before it behind.
+    void DiscardSyncs();
 
     Scene* currentScene;
     Scene* pendingScene;

@@ -1,6 +1,6 @@
 """The browser build as its audience meets it, in headless Chromium.
 
-  page_test.py SCENARIO WEB_DIR OUT_DIR [CAPTURE_TOOL]
+  page_test.py SCENARIO WEB_DIR OUT_DIR CAPTURE_TOOL
 
 Scenarios:
   question   the question appears; Yes (click) and No (key N) both start
@@ -16,6 +16,7 @@ the web build or chromium is missing.
 """
 
 import asyncio
+import base64
 import os
 import subprocess
 import sys
@@ -41,7 +42,7 @@ QUESTION_SHOWN = (f"{STATS} && {STATS}.state === 'question' && "
                   "!document.getElementById('dialog').hidden")
 
 
-async def question(web_dir, out_dir):
+async def question(web_dir, out_dir, capture):
     async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
@@ -58,8 +59,142 @@ async def question(web_dir, out_dir):
         print("question: both answers start the show; Esc brings the question back")
 
 
+SEEK_TIMES = os.environ.get("TESSEL_SEEK_TIMES", "2,10,30,60,90,101.5").split(",")
+
+# How far the browser's first frame after a seek may be from the native
+# still at the same show time. The scene state is the same to the bit; the
+# browser draws with SwiftShader, the still with llvmpipe. Measured over the
+# six times: lit share within 0.0041 (the sea's many edges), mean colour of
+# the lit pixels within 1.0 level.
+LIT_SHARE_TOLERANCE = 0.02
+MEAN_COLOUR_TOLERANCE = 8.0
+
+
+def signature(png):
+    """Share of lit pixels and their mean colour: which scene, roughly where."""
+    raw = subprocess.run(["convert", png, "-alpha", "off", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    lit = 0
+    sums = [0, 0, 0]
+    for i in range(0, len(raw), 3):
+        r, g, b = raw[i], raw[i + 1], raw[i + 2]
+        if max(r, g, b) > 24:
+            lit += 1
+            sums[0] += r
+            sums[1] += g
+            sums[2] += b
+    pixels = len(raw) // 3
+    mean = [c / lit for c in sums] if lit else [0.0, 0.0, 0.0]
+    return lit / pixels, mean
+
+
+def native_stills(capture, times, out_dir):
+    listed = sorted(set(f"{t:.3f}" for t in times), key=float)
+    subprocess.run([capture, "--size", "720", "--stills", ",".join(listed),
+                    "--frames-dir", out_dir], check=True, stdout=subprocess.DEVNULL)
+    return {t: os.path.join(out_dir, f"still-{float(t):07.3f}.png") for t in listed}
+
+
+async def seek(web_dir, out_dir, capture):
+    """Each seek's first frame, read back by the page before it is shown,
+    against the native capture's still at that frame's show time."""
+    shots = []
+    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+        for t in SEEK_TIMES:
+            page = await browser.open(f"{address}index.html#t={t}")
+            await page.wait_for(QUESTION_SHOWN, 120)
+            await page.evaluate(f"{STATS}.snapshotAt = {t}")
+            await answer(page, "no-key")
+            data = await page.wait_for(f"{STATS}.snapshot", 300)
+            moment = await page.evaluate(f"{STATS}.snapshotTime")
+            await page.send("Page.close")
+            shot = os.path.join(out_dir, f"browser-{t}.png")
+            with open(shot, "wb") as out:
+                out.write(base64.b64decode(data.split(",", 1)[1]))
+            shots.append((t, moment, shot))
+            # The seek lands on its time: its first frame is there.
+            assert float(t) <= moment < float(t) + 0.5, f"seek to {t} s showed {moment} s first"
+
+    # A note right on the frame's time is heard by then and reaches the live
+    # frame, while the capture mixes only the sound before a step's time and
+    # shows it a step later: the still of the next step may be the match.
+    step = 1.0 / 60.0
+    stills = native_stills(capture, [m + d for _, m, _ in shots for d in (0.0, step)],
+                           os.path.join(out_dir, "native"))
+    failures = []
+    for t, moment, shot in shots:
+        share, mean = signature(shot)
+        best = None
+        for moment_native in (moment, moment + step):
+            native_share, native_mean = signature(stills[f"{moment_native:.3f}"])
+            gaps = (abs(share - native_share),
+                    max(abs(a - b) for a, b in zip(mean, native_mean)), moment_native)
+            if best is None or gaps[0] / LIT_SHARE_TOLERANCE + gaps[1] / MEAN_COLOUR_TOLERANCE < \
+                    best[0] / LIT_SHARE_TOLERANCE + best[1] / MEAN_COLOUR_TOLERANCE:
+                best = gaps
+        share_gap, colour_gap, matched = best
+        print(f"seek {t:>5} s: first frame at {moment:.3f} s; lit share {share:.4f}, mean colour "
+              f"{[round(c) for c in mean]}; nearest native still at {matched:.3f} s: lit share "
+              f"gap {share_gap:.4f}, colour gap {colour_gap:.1f}")
+        if share_gap > LIT_SHARE_TOLERANCE or colour_gap > MEAN_COLOUR_TOLERANCE:
+            failures.append(t)
+    assert not failures, f"the browser shows another picture at {failures} s"
+
+
+async def nowebgl(web_dir, out_dir, capture):
+    async with web_server.serve(web_dir) as address, \
+            cdp.Browser(flags=["--disable-webgl"]) as browser:
+        page = await browser.open(address + "index.html")
+        await answer(page, "no-key")
+        await page.wait_for(f"{STATS}.state === 'failed'", 120)
+        text = await page.wait_for(
+            "document.body.innerText.includes('Window init fail') && document.body.innerText", 60)
+        await page.screenshot(os.path.join(out_dir, "nowebgl.png"))
+        assert "Window init fail" in text, text
+        print("nowebgl: the page says", " / ".join(line for line in text.splitlines() if line))
+
+
+# The most sound the page queues ahead (audio_output_web.cpp's longestLead).
+LONGEST_LEAD_MS = 2000
+
+
+async def throttled(web_dir, out_dir, capture, seconds=30):
+    """A stretch of the show with the creature's notes, slowed four times."""
+    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+        page = await browser.open(address + "index.html#t=70")
+        await answer(page, "no-key")
+        await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 70", 300)
+        await page.throttle(4)
+        # Counted from here: the seek itself blocks the page while it steps.
+        await page.evaluate(f"{STATS}.underruns = 0, {STATS}.syncLateMs.length = 0, "
+                            f"{STATS}.frameGapMaxMs = 0, {STATS}.syncsDelivered = 0")
+        start_time = await page.evaluate(f"{STATS}.showTime")
+        await page.wait_for(f"{STATS}.showTime >= {start_time + float(seconds)}", 600)
+        stats = await page.evaluate(STATS)
+        await page.throttle(1)
+        late = sorted(stats["syncLateMs"])
+        gap = stats["frameGapMaxMs"]
+        print(f"throttled x4 for {seconds} s of show: {stats['frames']} frames, longest "
+              f"frame gap {gap:.0f} ms, underruns {stats['underruns']}, syncs "
+              f"{stats['syncsDelivered']}, lateness median "
+              f"{late[len(late) // 2] if late else 0:.1f} ms, max {late[-1] if late else 0:.1f} ms")
+        assert late, "no sync was delivered"
+        # The sound is mixed on the page's thread, up to LONGEST_LEAD_MS ahead:
+        # a frame that holds the page longer (a software renderer's, when the
+        # GPU process falls behind and WebGL calls wait for it) empties the
+        # queue whatever the design of the feed. Below that, none is allowed.
+        if gap < LONGEST_LEAD_MS:
+            assert stats["underruns"] == 0, f"{stats['underruns']} underruns"
+        else:
+            print(f"throttled: a frame held the page {gap:.0f} ms, longer than the "
+                  f"{LONGEST_LEAD_MS} ms of sound queued at most: underruns not judged")
+        # A sync released at most one frame's wait after its note reaches the
+        # scene at the next frame step.
+        assert late[-1] <= gap, f"a sync {late[-1]:.1f} ms late, frames {gap:.1f} ms apart"
+
+
 def main():
-    scenario, web_dir, out_dir = sys.argv[1:4]
+    scenario, web_dir, out_dir, capture = sys.argv[1:5]
     if not os.path.exists(os.path.join(web_dir, "index.html")):
         print(f"no web build in {web_dir}")
         return 77
@@ -67,8 +202,9 @@ def main():
         print(f"no chromium at {cdp.CHROMIUM}")
         return 77
     os.makedirs(out_dir, exist_ok=True)
-    scenarios = {"question": question}
-    asyncio.run(scenarios[scenario](web_dir, out_dir, *sys.argv[4:]))
+    scenarios = {"question": question, "seek": seek, "nowebgl": nowebgl,
+                 "throttled": throttled}
+    asyncio.run(scenarios[scenario](web_dir, out_dir, capture))
     return 0
 
 

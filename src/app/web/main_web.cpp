@@ -69,8 +69,9 @@ void RunFrameLoop(AppWindow& app) {
     for (;;) {
         const bool quit = PumpWindowEvents();
         if (DemoFrame() != 0) return;
-        PresentAppWindow(app);
+        // Before the present: the page may read this frame's pixels back.
         ReportShowFrame(ShowSeconds());
+        PresentAppWindow(app);
         if (quit) return;
     }
 }

@@ -42,6 +42,8 @@
     stats.syncsDelivered = 0;
     stats.syncLateMs.length = 0;
     stats.showTime = 0;
+    stats.frameGapMaxMs = 0;
+    delete stats.lastFrameAt;
   }
 
   function showNotice(text) {

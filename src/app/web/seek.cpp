@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_backend.h"
 #include "platform/clock/virtual_clock.h"
+#include "scene/scene_manager.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ void SeekShow(float seconds) {
     startTime = origin;
     std::uint32_t reached = origin;
     StartVirtualClock(origin);
+    // The music's first notes may have been heard while start-up waited for
+    // its sound: they belong to no step of the seek, which delivers them
+    // again in their place.
+    if (music) MusicSkipTo(music, 0);
+    SceneManager::GetInstance()->DiscardSyncs();
     for (std::int64_t k = 0; k <= lastStep; ++k) {
         // Step k comes once the sound before its time has been mixed, so the
         // syncs of the notes in it reach this step, as in a capture.

@@ -118,10 +118,30 @@ EM_JS(void, SetPageState, (const char* state), {
     if (listener) listener(stats["state"]);
 });
 
+// frameGapMaxMs: the longest wait from one frame to the next, the bound a
+// sync's way to its scene is measured against.
 EM_JS(void, CountPageFrame, (float showSeconds), {
     const stats = window["tesselStats"] = window["tesselStats"] || {};
+    const now = performance.now();
+    if (stats["frames"] > 0 && stats["lastFrameAt"] !== undefined) {
+        stats["frameGapMaxMs"] = Math.max(stats["frameGapMaxMs"] || 0, now - stats["lastFrameAt"]);
+    }
+    stats["lastFrameAt"] = now;
     stats["frames"] = (stats["frames"] || 0) + 1;
     stats["showTime"] = showSeconds;
+    // snapshotAt: the first frame drawn at or after that show time is kept as
+    // a PNG data URL (snapshot, snapshotTime), read before the browser shows
+    // and clears it, for whoever compares pictures.
+    if (stats["snapshotAt"] !== undefined && !stats["snapshot"] &&
+        showSeconds >= stats["snapshotAt"]) {
+        const canvas = Module["canvas"];
+        const copy = document.createElement("canvas");
+        copy.width = canvas.width;
+        copy.height = canvas.height;
+        copy.getContext("2d").drawImage(canvas, 0, 0);
+        stats["snapshot"] = copy.toDataURL("image/png");
+        stats["snapshotTime"] = showSeconds;
+    }
 });
 // clang-format on
 
