@@ -154,28 +154,31 @@ async def nowebgl(web_dir, out_dir, capture):
         print("nowebgl: the page says", " / ".join(line for line in text.splitlines() if line))
 
 
-# The most sound the page queues ahead (audio_output_web.cpp's longestLead).
-LONGEST_LEAD_MS = 2000
+# The most sound the page queues ahead (audio_output_web.cpp's fullLead).
+LONGEST_LEAD_MS = 20000
 
 
 async def throttled(web_dir, out_dir, capture, seconds=30):
-    """A stretch of the show with the creature's notes, slowed four times."""
+    """A stretch of the show with the creature's notes, slowed four times,
+    once the show has played long enough to fill its queue of sound."""
     async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
-        page = await browser.open(address + "index.html#t=70")
+        page = await browser.open(address + "index.html#t=62")
         await answer(page, "no-key")
-        await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 70", 300)
+        await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 62", 300)
+        await page.wait_for(f"{STATS}.audioQueuedMs >= {LONGEST_LEAD_MS * 0.9}", 300)
         await page.throttle(4)
         # Counted from here: the seek itself blocks the page while it steps.
         await page.evaluate(f"{STATS}.underruns = 0, {STATS}.syncLateMs.length = 0, "
                             f"{STATS}.frameGapMaxMs = 0, {STATS}.syncsDelivered = 0")
         start_time = await page.evaluate(f"{STATS}.showTime")
+        start_frames = await page.evaluate(f"{STATS}.frames")
         await page.wait_for(f"{STATS}.showTime >= {start_time + float(seconds)}", 600)
         stats = await page.evaluate(STATS)
         await page.throttle(1)
         late = sorted(stats["syncLateMs"])
         gap = stats["frameGapMaxMs"]
-        print(f"throttled x4 for {seconds} s of show: {stats['frames']} frames, longest "
-              f"frame gap {gap:.0f} ms, underruns {stats['underruns']}, syncs "
+        print(f"throttled x4 for {seconds} s of show from {start_time:.1f} s: "
+              f"{stats['frames'] - start_frames} frames, longest frame gap {gap:.0f} ms, underruns {stats['underruns']}, syncs "
               f"{stats['syncsDelivered']}, lateness median "
               f"{late[len(late) // 2] if late else 0:.1f} ms, max {late[-1] if late else 0:.1f} ms")
         assert late, "no sync was delivered"

@@ -6,22 +6,23 @@
 // LIMITATIONS: the page has no threads (it must run from any static host,
 //   so no SharedArrayBuffer): the fill callback runs on the page's one
 //   thread, from a browser timer every few milliseconds and once per
-//   animation frame, and keeps at least half a second mixed ahead, so that the
-//   music plays on through slow frames, during which neither can run. Each
-//   chunk becomes an AudioBufferSourceNode started on the AudioContext's
-//   clock exactly where the one before ends: the browser resamples it to
-//   the context's rate, and the clock itself says which frame is being heard
-//   (getOutputTimestamp, else currentTime less outputLatency). A chunk that
-//   comes after its start time is an underrun: it starts at once, and the
-//   lead grows for the rest of the show. The lead also grows to half as much
-//   again as the longest wait seen between two fills (a slow frame), up to
-//   two seconds. The AudioContext comes from the page
-//   (Module.audioContext, made in the user's click, which lets it run); with
-//   none, one is made here and resumed, which a browser may refuse until a
-//   click. Pausing drops the sound not yet heard. A page sent to the
-//   background (timers slowed to once a second) may run dry once before the
-//   lead has grown. Counters for the tests go to
-//   window.tesselStats: audioFramesPlayed, underruns, audioLeadMinMs.
+//   animation frame, neither of which runs during a slow frame. So the sound
+//   is mixed well ahead: at least half a second at once (more after a long
+//   wait between two calls: half as much again as the longest seen, which
+//   covers a page in the background, whose timers run once a second), grown
+//   to twenty seconds a few chunks per call (twice the time since the last
+//   call), so that no call is a long burst of mixing. A frame that holds the page longer than the
+//   queue runs it dry. Each chunk becomes an AudioBufferSourceNode started on the AudioContext's
+//   clock exactly where the one before ends: the browser resamples it to the context's rate, and
+//   the clock itself says which frame is being heard (getOutputTimestamp, else currentTime less
+//   outputLatency). A chunk that comes after its start time is an underrun:
+//   it starts at once, and the queue fills again from there. Twenty seconds
+//   of sound in AudioBuffers take about 7 MB. The AudioContext comes from
+//   the page (Module.audioContext, made in the user's click, which lets it
+//   run); with none, one is made here and resumed, which a browser may
+//   refuse until a click. Pausing drops the sound not yet heard. Counters
+//   for the tests go to window.tesselStats: audioFramesPlayed, underruns
+//   (added to, so a test may set it to zero), audioQueuedMs.
 // DEPENDENCIES: emscripten (EM_JS), the browser's Web Audio API.
 // ---------------------------------------------------------------------------
 #include <emscripten.h>
@@ -46,6 +47,10 @@ namespace {
 // 46 ms at 44.1 kHz: small against the lead, large enough that a chunk's
 // conversion and node are cheap.
 constexpr std::size_t ChunkFrames = 2048;
+// Beyond the least lead, the fewest chunks one call may mix: about 0.2 s of
+// sound, a few milliseconds of work, so a fast machine's frames never wait
+// for it.
+constexpr int GrowthChunksPerPump = 4;
 
 AudioOutput* current = nullptr;
 
@@ -69,11 +74,9 @@ EM_JS(int, WebAudioOpen, (int rate), {
         nextTime: 0,
         // Scheduled chunks: {start (context seconds), first (stream frame), frames, node}.
         chunks: [],
-        lead: 0.5, longestLead: 2.0, leadStep: 0.25, startMargin: 0.03,
-        underruns: 0, leadMin: Infinity, lastPump: 0, gapFactor: 1.5,
-        timer: 0, running: false,
-        // Set once the lead has been queued: the smallest queue is measured from then.
-        filled: false
+        // Seconds queued: mixed at once below leastLead, grown up to fullLead.
+        leastLead: 0.5, fullLead: 20.0, startMargin: 0.03,
+        lastPump: 0, timer: 0, running: false
     };
     return 1;
 });
@@ -104,7 +107,6 @@ EM_JS(void, WebAudioPause, (void), {
     });
     a.chunks = [];
     a.nextTime = 0;
-    a.filled = false;
     a.lastPump = 0;
 });
 
@@ -114,21 +116,29 @@ EM_JS(void, WebAudioClose, (void), {
     delete Module.tesselAudio;
 });
 
+// Once per call of the pump: the chunks it may mix beyond the least lead,
+// twice the time since the last call (so the queue grows however seldom the
+// page gets to run) and at least fewChunks.
+EM_JS(int, WebAudioBeginPump, (int chunkFrames, int fewChunks), {
+    var a = Module.tesselAudio;
+    var wall = performance.now();
+    var gap = a.lastPump ? (wall - a.lastPump) / 1000 : 0;
+    a.lastPump = wall;
+    // The least lead outlasts half as much again the longest wait seen
+    // between two calls (a slow frame, a page in the background whose
+    // timers run once a second).
+    a.leastLead = Math.min(Math.max(a.leastLead, gap * 1.5), a.fullLead);
+    return Math.max(fewChunks, Math.ceil(2 * gap * a.rate / chunkFrames));
+});
+
+// 2: below the least lead (mix now, whatever it takes); 1: below the full
+// lead (mix if this call may still grow it); 0: full.
 EM_JS(int, WebAudioWantsMore, (void), {
     var a = Module.tesselAudio;
-    // The queue must outlast the longest wait between two pumps seen so far
-    // (a slow frame blocks the timers): the lead grows to half as much again.
-    var wall = performance.now();
-    if (a.lastPump) {
-        var gap = (wall - a.lastPump) / 1000;
-        a.lead = Math.min(Math.max(a.lead, gap * a.gapFactor), a.longestLead);
-    }
-    a.lastPump = wall;
-    if (a.nextTime === 0) return 1;
+    if (a.nextTime === 0) return 2;
     var queued = a.nextTime - a.ctx.currentTime;
-    if (queued < a.lead) return 1;
-    a.filled = true;
-    return 0;
+    if (queued < a.leastLead) return 2;
+    return queued < a.fullLead ? 1 : 0;
 });
 
 // Plays `frames` interleaved 16-bit frames at pcm: the stream's frames from `first` on.
@@ -149,12 +159,11 @@ EM_JS(void, WebAudioSchedule, (const std::int16_t* pcm, int frames, double first
         start = now + a.startMargin;
     } else if (start < now) {
         // Came after its start time: the sound had a gap.
-        a.underruns++;
-        a.lead = Math.min(a.lead + a.leadStep, a.longestLead);
-        a.filled = false;
+        if (typeof window !== 'undefined') {
+            var stats = window.tesselStats || (window.tesselStats = {});
+            stats.underruns = (stats.underruns || 0) + 1;
+        }
         start = now + a.startMargin;
-    } else if (a.filled) {
-        a.leadMin = Math.min(a.leadMin, start - now);
     }
     var node = ctx.createBufferSource();
     node.buffer = buffer;
@@ -196,8 +205,7 @@ EM_JS(void, WebAudioStats, (double played), {
     var a = Module.tesselAudio;
     var stats = window.tesselStats || (window.tesselStats = {});
     stats.audioFramesPlayed = played;
-    stats.underruns = a.underruns;
-    if (a.leadMin !== Infinity) stats.audioLeadMinMs = a.leadMin * 1000;
+    stats.audioQueuedMs = Math.max(0, a.nextTime - a.ctx.currentTime) * 1000;
 });
 // clang-format on
 
@@ -212,11 +220,14 @@ std::uint64_t Played(AudioOutput& output) {
 
 }  // namespace
 
-// Called by the page's timers; mixes until the lead is queued.
+// Called by the page's timers; mixes up to the least lead, then grows the queue a little.
 extern "C" EMSCRIPTEN_KEEPALIVE void TesselAudioPump() {
     AudioOutput* output = current;
     if (!output || !output->started) return;
-    while (WebAudioWantsMore()) {
+    int growth = WebAudioBeginPump(static_cast<int>(ChunkFrames), GrowthChunksPerPump);
+    for (;;) {
+        const int wants = WebAudioWantsMore();
+        if (wants == 0 || (wants == 1 && growth-- == 0)) break;
         output->fill(output->context, output->chunk.data(), ChunkFrames);
         WebAudioSchedule(output->chunk.data(), static_cast<int>(ChunkFrames),
                          static_cast<double>(output->handed));
