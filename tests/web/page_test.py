@@ -155,7 +155,7 @@ async def nowebgl(web_dir, out_dir, capture):
 
 
 # The most sound the page queues ahead (audio_output_web.cpp's fullLead).
-LONGEST_LEAD_MS = 20000
+LONGEST_LEAD_MS = 30000
 
 
 async def throttled(web_dir, out_dir, capture, seconds=30):
@@ -182,11 +182,12 @@ async def throttled(web_dir, out_dir, capture, seconds=30):
               f"{stats['syncsDelivered']}, lateness median "
               f"{late[len(late) // 2] if late else 0:.1f} ms, max {late[-1] if late else 0:.1f} ms")
         assert late, "no sync was delivered"
-        # The sound is mixed on the page's thread, up to LONGEST_LEAD_MS ahead:
-        # a frame that holds the page longer (a software renderer's, when the
-        # GPU process falls behind and WebGL calls wait for it) empties the
-        # queue whatever the design of the feed. Below that, none is allowed.
-        if gap < LONGEST_LEAD_MS:
+        # The sound is mixed on the page's thread, up to LONGEST_LEAD_MS ahead,
+        # and the queue is filled again after each frame: only a frame that
+        # holds the page about as long (a software renderer's, when the GPU
+        # process falls behind and WebGL calls wait for it; 14 to 18 s seen
+        # here) may empty it. Below four fifths of it, none is allowed.
+        if gap < 0.8 * LONGEST_LEAD_MS:
             assert stats["underruns"] == 0, f"{stats['underruns']} underruns"
         else:
             print(f"throttled: a frame held the page {gap:.0f} ms, longer than the "

@@ -10,14 +10,14 @@
 //   is mixed well ahead: at least half a second at once (more after a long
 //   wait between two calls: half as much again as the longest seen, which
 //   covers a page in the background, whose timers run once a second), grown
-//   to twenty seconds a few chunks per call (twice the time since the last
+//   to thirty seconds a few chunks per call (twice the time since the last
 //   call), so that no call is a long burst of mixing. A frame that holds the page longer than the
 //   queue runs it dry. Each chunk becomes an AudioBufferSourceNode started on the AudioContext's
 //   clock exactly where the one before ends: the browser resamples it to the context's rate, and
 //   the clock itself says which frame is being heard (getOutputTimestamp, else currentTime less
 //   outputLatency). A chunk that comes after its start time is an underrun:
-//   it starts at once, and the queue fills again from there. Twenty seconds
-//   of sound in AudioBuffers take about 7 MB. The AudioContext comes from
+//   it starts at once, and the queue fills again from there. Thirty seconds
+//   of sound in AudioBuffers take about 11 MB. The AudioContext comes from
 //   the page (Module.audioContext, made in the user's click, which lets it
 //   run); with none, one is made here and resumed, which a browser may
 //   refuse until a click. Pausing drops the sound not yet heard. Counters
@@ -75,7 +75,7 @@ EM_JS(int, WebAudioOpen, (int rate), {
         // Scheduled chunks: {start (context seconds), first (stream frame), frames, node}.
         chunks: [],
         // Seconds queued: mixed at once below leastLead, grown up to fullLead.
-        leastLead: 0.5, fullLead: 20.0, startMargin: 0.03,
+        leastLead: 0.5, fullLead: 30.0, startMargin: 0.03,
         lastPump: 0, timer: 0, running: false
     };
     return 1;
