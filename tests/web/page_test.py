@@ -10,6 +10,8 @@ Scenarios:
   nowebgl    without WebGL2 the page says "Window init fail"
   throttled  the processor slowed four times: no underrun, and every sync
              reaches its scene within one frame of its note
+  gap        the page held longer than the sound queued: the show's clock
+             stands still for the sound's gap and stays with the music
 
 The page's state is read from window.tesselStats. Exits 77 (skipped) when
 the web build or chromium is missing.
@@ -197,6 +199,49 @@ async def throttled(web_dir, out_dir, capture, seconds=30):
         assert late[-1] <= gap, f"a sync {late[-1]:.1f} ms late, frames {gap:.1f} ms apart"
 
 
+async def gap(web_dir, out_dir, capture):
+    """The page held longer than the sound queued ahead: the sound stops and
+    resumes late, and the show's clock stands still for as long, so the
+    cues stay with the music. In the star field, whose frames come steadily,
+    from its start: the hold is as long as the queue (up to 30 s)."""
+    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+        page = await browser.open(address + "index.html#t=100.2")
+        await answer(page, "no-key")
+        await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 100.5", 300)
+        sample = f"[{STATS}.showTime, {STATS}.audioFramesPlayed / 44100]"
+
+        async def steady_frame_gap(frames_to_see):
+            """The longest wait between frames over the next few frames, in s."""
+            await page.evaluate(f"{STATS}.frameGapMaxMs = 0")
+            frames = await page.evaluate(f"{STATS}.frames")
+            await page.wait_for(f"{STATS}.frames > {frames + frames_to_see}", 300)
+            return await page.evaluate(f"{STATS}.frameGapMaxMs") / 1000
+
+        gap_before = await steady_frame_gap(6)
+        show_before, heard_before = await page.evaluate(sample)
+        queued = await page.evaluate(f"{STATS}.audioQueuedMs")
+        hold_ms = queued + 1200
+        await page.evaluate(f"(() => {{ const until = performance.now() + {hold_ms}; "
+                            "while (performance.now() < until) {} })()", timeout=120)
+        frames = await page.evaluate(f"{STATS}.frames")
+        await page.wait_for(f"{STATS}.frames > {frames + 2}", 300)
+        gap_after = await steady_frame_gap(8)
+        stats = await page.evaluate(STATS)
+        show_after, heard_after = await page.evaluate(sample)
+        drift = (show_after - show_before) - (heard_after - heard_before)
+        print(f"gap: page held {hold_ms:.0f} ms with {queued:.0f} ms queued; underruns "
+              f"{stats['underruns']}, sound gaps {stats.get('soundGapMs', 0):.0f} ms; show time "
+              f"moved {show_after - show_before:.3f} s, the sound heard "
+              f"{heard_after - heard_before:.3f} s; frames {gap_before * 1000:.0f} and "
+              f"{gap_after * 1000:.0f} ms apart at most")
+        assert stats["underruns"] >= 1 and stats.get("soundGapMs", 0) >= 600, "no gap in the sound"
+        # A reading of the show time is the last frame's: each may be one
+        # frame old.
+        assert stats["state"] == "playing", "the show ended before it was measured"
+        assert abs(drift) <= max(gap_before, gap_after) + 0.1, \
+            f"the show's clock is {drift:.3f} s off the sound"
+
+
 def main():
     scenario, web_dir, out_dir, capture = sys.argv[1:5]
     if not os.path.exists(os.path.join(web_dir, "index.html")):
@@ -207,7 +252,7 @@ def main():
         return 77
     os.makedirs(out_dir, exist_ok=True)
     scenarios = {"question": question, "seek": seek, "nowebgl": nowebgl,
-                 "throttled": throttled}
+                 "throttled": throttled, "gap": gap}
     asyncio.run(scenarios[scenario](web_dir, out_dir, capture))
     return 0
 

@@ -22,7 +22,7 @@
 //   run); with none, one is made here and resumed, which a browser may
 //   refuse until a click. Pausing drops the sound not yet heard. Counters
 //   for the tests go to window.tesselStats: audioFramesPlayed, underruns
-//   (added to, so a test may set it to zero), audioQueuedMs.
+//   (added to, so a test may set it to zero), soundGapMs, audioQueuedMs.
 // DEPENDENCIES: emscripten (EM_JS), the browser's Web Audio API.
 // ---------------------------------------------------------------------------
 #include <emscripten.h>
@@ -158,12 +158,15 @@ EM_JS(void, WebAudioSchedule, (const std::int16_t* pcm, int frames, double first
     if (start === 0) {
         start = now + a.startMargin;
     } else if (start < now) {
-        // Came after its start time: the sound had a gap.
+        // Came after its start time: the sound had a gap, which the show's
+        // clock (clock_web.cpp) takes off its time to stay with the music.
         if (typeof window !== 'undefined') {
             var stats = window.tesselStats || (window.tesselStats = {});
             stats.underruns = (stats.underruns || 0) + 1;
         }
         start = now + a.startMargin;
+        Module.tesselSoundGapMs = (Module.tesselSoundGapMs || 0) + (start - a.nextTime) * 1000;
+        if (typeof window !== 'undefined') window.tesselStats.soundGapMs = Module.tesselSoundGapMs;
     }
     var node = ctx.createBufferSource();
     node.buffer = buffer;

@@ -5,16 +5,36 @@
 //   clock, which browsers may coarsen to guard against timing attacks: 0.1 ms
 //   or coarser where the page is not cross-origin isolated), truncated to 32
 //   bits; it starts near zero when the page loads and keeps counting while
-//   the tab is hidden. The show only takes differences.
-// DEPENDENCIES: Emscripten's emscripten_get_now.
+//   the tab is hidden. The show only takes differences. It keeps step with
+//   the music's sound: each gap in the sound (an underrun, when the page was
+//   held longer than the sound queued ahead) is taken off the clock, which
+//   stands still until it has caught up, as the sound did; it never runs
+//   backwards.
+// DEPENDENCIES: Emscripten's emscripten_get_now and EM_JS.
 // ---------------------------------------------------------------------------
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock/clock_backend.h"
 
+namespace {
+
+// clang-format off
+// The sound's gaps so far in milliseconds (audio_output_web.cpp adds to it).
+EM_JS(double, SoundGapMilliseconds, (void), {
+    return (typeof Module !== 'undefined' && Module.tesselSoundGapMs) || 0;
+});
+// clang-format on
+
+double lastReading = 0.0;
+
+}  // namespace
+
 std::uint32_t SystemMilliseconds() {
-    const double ms = std::floor(emscripten_get_now());
+    const double ms =
+        std::max(lastReading, std::floor(emscripten_get_now() - SoundGapMilliseconds()));
+    lastReading = ms;
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
 }
