@@ -235,9 +235,9 @@ async def gap(web_dir, out_dir, capture):
               f"{heard_after - heard_before:.3f} s; frames {gap_before * 1000:.0f} and "
               f"{gap_after * 1000:.0f} ms apart at most")
         assert stats["underruns"] >= 1 and stats.get("soundGapMs", 0) >= 600, "no gap in the sound"
+        assert stats["state"] == "playing", "the show ended before it was measured"
         # A reading of the show time is the last frame's: each may be one
         # frame old.
-        assert stats["state"] == "playing", "the show ended before it was measured"
         assert abs(drift) <= max(gap_before, gap_after) + 0.1, \
             f"the show's clock is {drift:.3f} s off the sound"
 

@@ -11,18 +11,20 @@
 //   wait between two calls: half as much again as the longest seen, which
 //   covers a page in the background, whose timers run once a second), grown
 //   to thirty seconds a few chunks per call (twice the time since the last
-//   call), so that no call is a long burst of mixing. A frame that holds the page longer than the
-//   queue runs it dry. Each chunk becomes an AudioBufferSourceNode started on the AudioContext's
-//   clock exactly where the one before ends: the browser resamples it to the context's rate, and
-//   the clock itself says which frame is being heard (getOutputTimestamp, else currentTime less
-//   outputLatency). A chunk that comes after its start time is an underrun:
-//   it starts at once, and the queue fills again from there. Thirty seconds
-//   of sound in AudioBuffers take about 11 MB. The AudioContext comes from
-//   the page (Module.audioContext, made in the user's click, which lets it
-//   run); with none, one is made here and resumed, which a browser may
-//   refuse until a click. Pausing drops the sound not yet heard. Counters
-//   for the tests go to window.tesselStats: audioFramesPlayed, underruns
-//   (added to, so a test may set it to zero), soundGapMs, audioQueuedMs.
+//   call), so that no call is a long burst of mixing. A frame that holds the
+//   page longer than the queue runs it dry. Each chunk becomes an
+//   AudioBufferSourceNode started on the AudioContext's clock exactly where
+//   the one before ends: the browser resamples it to the context's rate, and
+//   the clock itself says which frame is being heard (getOutputTimestamp,
+//   else currentTime less outputLatency). A chunk that comes after its start
+//   time is an underrun: it starts at once, and the queue fills again from
+//   there. Thirty seconds of sound in AudioBuffers take about 11 MB. The
+//   AudioContext comes from the page (Module.audioContext, made in the
+//   user's click, which lets it run); with none, one is made here and
+//   resumed, which a browser may refuse until a click. Pausing drops the
+//   sound not yet heard. Counters for the tests go to window.tesselStats:
+//   audioFramesPlayed, underruns (added to, so a test may set it to zero),
+//   soundGapMs, audioQueuedMs.
 // DEPENDENCIES: emscripten (EM_JS), the browser's Web Audio API.
 // ---------------------------------------------------------------------------
 #include <emscripten.h>
@@ -160,13 +162,13 @@ EM_JS(void, WebAudioSchedule, (const std::int16_t* pcm, int frames, double first
     } else if (start < now) {
         // Came after its start time: the sound had a gap, which the show's
         // clock (clock_web.cpp) takes off its time to stay with the music.
+        start = now + a.startMargin;
+        Module.tesselSoundGapMs = (Module.tesselSoundGapMs || 0) + (start - a.nextTime) * 1000;
         if (typeof window !== 'undefined') {
             var stats = window.tesselStats || (window.tesselStats = {});
             stats.underruns = (stats.underruns || 0) + 1;
+            stats.soundGapMs = Module.tesselSoundGapMs;
         }
-        start = now + a.startMargin;
-        Module.tesselSoundGapMs = (Module.tesselSoundGapMs || 0) + (start - a.nextTime) * 1000;
-        if (typeof window !== 'undefined') window.tesselStats.soundGapMs = Module.tesselSoundGapMs;
     }
     var node = ctx.createBufferSource();
     node.buffer = buffer;
