@@ -10,24 +10,13 @@
 #include "app/app_window.h"
 #include "app/loading_screen.h"
 #include "app/memory.h"
+#include "app/start_up_step.h"
 #include "app/system_init.h"
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
 #include "platform/window/window_system.h"
 
 namespace {
-
-constexpr const char* FailureText = "OpenGL 3.0 not supported, update your drivers buddy!";
-
-// A start-up step that runs out of memory has failed like any other.
-template <typename Step>
-int Attempt(Step step) {
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-}
 
 int FailureExit(AppWindow& app, const char* caption) {
     // Torn down first, so that the box shows on the desktop in its own mode.

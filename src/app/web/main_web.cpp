@@ -15,6 +15,7 @@
 #include "app/app_window.h"
 #include "app/loading_screen.h"
 #include "app/memory.h"
+#include "app/start_up_step.h"
 #include "app/system_init.h"
 #include "app/web/seek.h"
 #include "demo/demo_init.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr const char* FailureText = "OpenGL 3.0 not supported, update your drivers buddy!";
 constexpr const char* SeekPrefix = "--t=";
 
 // The show time to start from: the last --t= argument that reads as a whole
@@ -43,15 +43,6 @@ float SeekFromArguments(int argc, char** argv) {
         }
     }
     return seconds;
-}
-
-template <typename Step>
-int Attempt(Step step) {
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
 }
 
 int FailureExit(AppWindow& app, const char* caption) {
