@@ -180,8 +180,8 @@ async def throttled(web_dir, out_dir, capture, seconds=30):
         late = sorted(stats["syncLateMs"])
         gap = stats["frameGapMaxMs"]
         print(f"throttled x4 for {seconds} s of show from {start_time:.1f} s: "
-              f"{stats['frames'] - start_frames} frames, longest frame gap {gap:.0f} ms, underruns {stats['underruns']}, syncs "
-              f"{stats['syncsDelivered']}, lateness median "
+              f"{stats['frames'] - start_frames} frames, longest frame gap {gap:.0f} ms, "
+              f"underruns {stats['underruns']}, syncs {stats['syncsDelivered']}, lateness median "
               f"{late[len(late) // 2] if late else 0:.1f} ms, max {late[-1] if late else 0:.1f} ms")
         assert late, "no sync was delivered"
         # The sound is mixed on the page's thread, up to LONGEST_LEAD_MS ahead,
