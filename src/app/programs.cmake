@@ -5,8 +5,8 @@ if(WIN32)
 endif()
 foreach(size 720 1080)
   add_executable(tessel${size} ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-  target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_core
-    tessel_music tessel_glyphs tessel_window)
+  target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_show
+    tessel_core tessel_music tessel_glyphs tessel_window)
   # Where the build puts it: `make run` starts build/tessel720.
   set_target_properties(tessel${size} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   if(WIN32)

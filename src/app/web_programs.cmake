@@ -9,7 +9,7 @@
 # to wait, except in the functions named in ASYNCIFY_ADD: the loading bar's
 # progress report is called through a pointer out of DemoInit, which the
 # optimiser inlines into main (a name that matches nothing only warns).
-set(web_entry app/web/main_web.cpp app/web/seek.cpp)
+set(web_entry app/web/main_web.cpp)
 set(web_program_options
   -sMODULARIZE=1
   -sEXPORT_NAME=createTessel
@@ -19,14 +19,14 @@ set(web_program_options
   -sEXPORTED_RUNTIME_METHODS=callMain
   -sASYNCIFY=1
   -sASYNCIFY_IGNORE_INDIRECT=1
-  "-sASYNCIFY_ADD=['main','DemoInit(ProgressCallback*)']"
+  "-sASYNCIFY_ADD=['main','RunShow(int, char**, ShowWatcher const&)','DemoInit(ProgressCallback*)']"
   # The lists above are matched against function names: keep them.
   --profiling-funcs)
 
 foreach(size 720 1080)
   add_executable(tessel${size} ${web_entry})
-  target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_core
-    tessel_music tessel_glyphs tessel_window)
+  target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_show
+    tessel_core tessel_music tessel_glyphs tessel_window)
   target_link_options(tessel${size} PRIVATE ${web_program_options})
   # build-web/tessel720.js and its tessel720.wasm, beside the page.
   set_target_properties(tessel${size} PROPERTIES SUFFIX ".js"

@@ -56,7 +56,12 @@ void SceneManager::DeliverSyncs() {
     ScopedRandomState syncSequence(syncRandom);
     while (syncs.Pop(sync)) {
         currentScene->OnMusicSync(sync.syncHandle, sync.channel, sync.data, sync.user);
+        if (syncWatcher) syncWatcher(sync.user);
     }
+}
+
+void SceneManager::WatchSyncs(SyncWatcher watcher) {
+    syncWatcher = watcher;
 }
 
 void SceneManager::DiscardSyncs() {

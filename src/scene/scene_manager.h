@@ -34,6 +34,10 @@ public:
     // Drops the syncs that arrived but have not reached the scene yet: a jump
     // to another place in the show leaves the notes heard before it behind.
     void DiscardSyncs();
+    // Called on the frame thread with each sync's user value (its instrument)
+    // once the current scene has received it; null for none.
+    using SyncWatcher = void (*)(std::uintptr_t user);
+    void WatchSyncs(SyncWatcher watcher);
 
     Scene* currentScene;
     Scene* pendingScene;
@@ -53,4 +57,5 @@ private:
     // Sync handlers draw random numbers from a sequence of their own, so that
     // the frame thread's sequence (the star layout) does not depend on the music.
     RandomState syncRandom;
+    SyncWatcher syncWatcher = nullptr;
 };

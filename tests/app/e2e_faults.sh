@@ -8,18 +8,20 @@
 # Scenarios:
 #   no-display       Neither DISPLAY nor WAYLAND_DISPLAY: no box can be shown,
 #                    so "Window init fail" and its text go to the standard
-#                    error; exit code 0.
+#                    error; exit code 2.
 #   lost-display     DISPLAY names a server that is not there: the same.
 #   gl-3.2           An OpenGL 3.2 context, one short of what the show needs:
 #                    the "System init fail" box after teardown, closed with
-#                    Return; exit code 0.
+#                    Return; exit code 3.
 #   esc-loading      Esc pressed as soon as the window appears, while the
 #                    loading screen is up: the show ends with exit code 0.
-#   close SECONDS    No to the question, then the close box (WM_DELETE_WINDOW)
-#                    at that show time: exit code 0.
-#   sigterm, sigint  Full screen, then the signal at about 3 s: the same clean
-#                    shutdown as Esc (exit code 0, the window gone, the screen
-#                    in its own mode).
+#   close SECONDS    No to the question, the show started at that show time
+#                    (--t=SECONDS: the scene there, without the minutes
+#                    before it), then the close box (WM_DELETE_WINDOW) a second
+#                    of show time later: exit code 0.
+#   sigterm, sigint  Full screen, then the signal at 3 s of show time: the
+#                    same clean shutdown as Esc (exit code 0, the window gone,
+#                    the screen in its own mode).
 #   focus            Full screen, another window raised and focused, then the
 #                    show's again: the show keeps running full screen in its
 #                    mode; Esc ends it and leaves the screen in its own mode.
@@ -44,7 +46,7 @@ start_full_screen_show() {
   answer_question Return
   window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
   is_fullscreen "$window" || fail "Yes did not make the show full screen"
-  wait_for_green >/dev/null || fail "the emblem never showed up green"
+  wait_for_emblem emblem 120
 }
 
 expect_screen_back() {
@@ -66,9 +68,9 @@ case "$scenario" in
     fi
     unset WAYLAND_DISPLAY
     started=$(now)
-    "$program" >"$out/show.log" 2>&1 &
+    TESSEL_STATE=$state "$program" >"$out/show.log" 2>&1 &
     show_pid=$!
-    expect_exit_within "$started" 2000 "start with DISPLAY=${DISPLAY:-(unset)}"
+    expect_exit_within "$started" 2000 "start with DISPLAY=${DISPLAY:-(unset)}" 2
     expect_message_on_stderr "Window init fail"
     ;;
 
@@ -80,7 +82,7 @@ case "$scenario" in
     box=$(find_window '"System init fail": \(\)' 30) || fail "no \"System init fail\" box"
     shot failure_box
     press "$box" Return
-    expect_exit_within "$(now)" 2000 "Return in the \"System init fail\" box"
+    expect_exit_within "$(now)" 2000 "Return in the \"System init fail\" box" 3
     ;;
 
   esc-loading)
@@ -97,22 +99,22 @@ case "$scenario" in
   close)
     [ -n "$argument" ] || fail "close needs a show time in seconds"
     start_screen "$SHOW_SIZE"
+    show_args=("--t=$argument")
     start_show
     answer_question Escape
     window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
-    times=$(wait_for_green) || fail "the emblem never showed up green"
-    # The first green frame comes 0.99 to about 1.07 s into the show.
-    show_start=$((${times#* } - 990))
-    sleep_until $((show_start + argument * 1000))
-    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before ${argument} s"
+    scene=$(scene_at "$argument")
+    wait_for_state "^scene $scene " 120 >/dev/null ||
+      fail "the show did not start in $scene at ${argument} s: $(grep '^scene' "$state")"
+    wait_for_show_time $((argument + 1)) 120 >/dev/null || fail "the show never reached $((argument + 1)) s"
     shot "before_close_${argument}s"
     "$CLOSE_REQUEST" "$window" || fail "could not send the close request"
-    expect_exit_within "$(now)" 2000 "the close box at ${argument} s"
+    expect_exit_within "$(now)" 2000 "the close box in $scene at $(latest_show_time) s"
     ;;
 
   sigterm | sigint)
     start_full_screen_show
-    sleep 2
+    wait_for_show_time 3 120 >/dev/null || fail "the show never reached 3 s"
     signal=${scenario#sig}
     kill "-${signal^^}" "$show_pid"
     expect_exit_within "$(now)" 2000 "SIG${signal^^}"
@@ -126,12 +128,15 @@ case "$scenario" in
     other=$!
     other_window=$(find_window '"xmessage"' 10) || fail "no other window"
     xdotool windowraise "$other_window" windowfocus "$other_window"
-    sleep 1.5
+    # A second of the show behind the other window: it plays on.
+    wait_for_show_time "$(awk -v t="$(latest_show_time)" 'BEGIN {print t + 1}')" 60 >/dev/null ||
+      fail "the show stopped when it lost the focus"
     shot other_in_front
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended when it lost the focus"
     is_fullscreen "$window" || fail "the show left full screen when it lost the focus"
     xdotool windowraise "$window" windowfocus "$window"
-    sleep 1.5
+    wait_for_show_time "$(awk -v t="$(latest_show_time)" 'BEGIN {print t + 1}')" 60 >/dev/null ||
+      fail "the show stopped when it took the focus back"
     shot show_again
     is_fullscreen "$window" || fail "the show is not full screen again"
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q " $SHOW_SIZE+0+0 " ||

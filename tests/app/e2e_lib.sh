@@ -6,7 +6,9 @@
 #
 #   source e2e_lib.sh PROGRAM OUTPUT_DIR SCENARIO
 #
-# Sets program, out, scenario, and SHOW_W / SHOW_H, the program's screen size
+# Sets program, out, scenario, state (the show's state channel, which
+# start_show names to it), show_args (the program's arguments, none unless the
+# driver sets them) and SHOW_W / SHOW_H, the program's screen size
 # (tessel1080: 1920x1080, otherwise 1280x720). Exits 77 (skipped) when the X
 # tools are missing.
 set -uo pipefail
@@ -21,6 +23,9 @@ esac
 SHOW_SIZE=${SHOW_W}x${SHOW_H}
 mkdir -p "$out"
 rm -f "$out"/*.png
+state=$out/state.log
+rm -f "$state"
+show_args=()
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 require_tools e2e Xvfb xdotool xwininfo import convert
@@ -43,6 +48,7 @@ fail() {
     ps -o pid,stat,wchan:24,cmd --ppid "$show_pid" -p "$show_pid" 2>/dev/null | sed 's/^/  process: /'
   fi
   sed 's/^/  show: /' "$out/show.log" 2>/dev/null
+  tail -n 5 "$state" 2>/dev/null | sed 's/^/  state: /'
   exit 1
 }
 
@@ -54,7 +60,8 @@ start_show() {
   # A command put in the background by a script starts with Ctrl-C (SIGINT)
   # ignored; started from a terminal it has the default, which SDL turns
   # into a quit.
-  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 env --default-signal=INT "$@" "$program" >"$out/show.log" 2>&1 &
+  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 TESSEL_STATE=$state env --default-signal=INT "$@" \
+    "$program" "${show_args[@]}" >"$out/show.log" 2>&1 &
   show_pid=$!
 }
 
@@ -138,12 +145,17 @@ is_loading() {
     [ "$(convert "$1" -format '%[pixel:p{137,634}]' info:)" = "white" ]
 }
 
-# While wait_for_green polls, the first screenshot of the loading screen is
-# kept (at the smaller size, where is_loading knows where to look).
-not_green_yet() {
-  if [ "$SHOW_W" = 1280 ] && [ ! -e "$out/loading.png" ] && is_loading "$1"; then
-    cp "$1" "$out/loading.png"
+# The loading screen, if a screenshot catches it once the window is up
+# (start-up may already be past it): kept as loading.png, at the smaller
+# size, where is_loading knows where to look.
+catch_loading_screen() {
+  wait_for_state '^window ' 30 >/dev/null || return 0
+  shot poll
+  if [ "$SHOW_W" = 1280 ] && is_loading "$out/poll.png"; then
+    mv "$out/poll.png" "$out/loading.png"
+    echo "e2e: caught the loading screen"
   fi
+  rm -f "$out/poll.png"
 }
 
 # The spinning cube: red only (the lattice has no green or blue); dark without
@@ -162,12 +174,20 @@ is_creature() {
 is_stars_with_text() { channel_maxima "$1" | awk '{exit !($1 > 0.8 && $3 > 0)}'; }
 is_stars_only() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 > 0)}'; }
 
-# check_scene START SECONDS NAME TEST: a screenshot at that show time must pass TEST.
+# check_scene SECONDS NAME TEST: once the show has stepped a frame at that
+# show time, a screenshot must pass TEST.
 check_scene() {
-  local start=$1 second=$2 name=$3 test=$4
-  sleep_until $((start + second * 1000))
-  kill -0 "$show_pid" 2>/dev/null || fail "the show ended before ${second} s"
+  local second=$1 name=$2 test=$3
+  wait_for_show_time "$second" $((second + 120)) >/dev/null || fail "the show never reached ${second} s"
   shot "$name"
   "$test" "$out/$name.png" || fail "the screen at ${second} s does not show the $name: $(channel_maxima "$out/$name.png")"
   echo "e2e: ${second} s shows the $name"
+}
+
+# The scene the show's timeline has current at a show time in seconds.
+scene_at() {
+  awk -v t="$1" 'BEGIN {
+    if (t < 24) print "LogoScene"; else if (t < 46.5) print "SpinningCube"
+    else if (t < 69.5) print "SeaScene"; else if (t < 96) print "SquidScene"
+    else if (t < 100) print "ExplosionScene"; else print "StarfieldScene" }'
 }

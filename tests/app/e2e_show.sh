@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Runs a show program end to end on a virtual X display of its own and drives
-# it with the keyboard, as a user would.
+# it with the keyboard, as a user would. Every wait is on the show's state
+# channel (TESSEL_STATE): screenshots are taken at the show times it reports.
 #
 #   e2e_show.sh PROGRAM OUTPUT_DIR SCENARIO
 #
 # Scenarios:
 #   esc          No to the question (a window centred on a screen of the
 #                program's size, twice that for tessel1080), screenshots of
-#                the loading screen if caught and of the emblem at about 1,
-#                1.5 and 5 s, then Esc: exit code 0 within a second.
+#                the loading screen if caught and of the emblem at 1.5 and
+#                5 s of show time, then Esc: exit code 0 within a second.
 #   fullscreen   Yes on a screen of the program's size: a borderless window
 #                over the whole screen, the emblem, then Esc: exit code 0
 #                within a second.
 #   window-fail  Yes on a 1920x1080 screen that has no 1280x720 mode: the
-#                "Window init fail" box after teardown, closed with Return.
+#                "Window init fail" box after teardown, closed with Return:
+#                exit code 2.
 #   system-fail  An OpenGL 3.0 context (Mesa's version override): the
-#                "System init fail" box after teardown, closed with Escape.
+#                "System init fail" box after teardown, closed with Escape:
+#                exit code 3.
 #   full-run     No to the question, with no audio device, then nothing: the
-#                show runs silent and ends by itself 140 s after it started,
-#                with exit code 0.
+#                show runs silent from its start, a look at each scene, and
+#                ends by itself at 140 s of show time, with exit code 0.
 #   own-box-yes  A screen with no X core fonts, so SDL cannot show its box:
 #                the question comes in our own box (screenshot), Return says
 #                Yes, full screen follows; then Esc.
@@ -26,7 +29,7 @@
 #   own-box-system-fail
 #                No X core fonts and an OpenGL 3.0 context: the question and
 #                then the "System init fail" box, both our own, the failure
-#                closed with Return: exit code 0. Run through xtrace: the
+#                closed with Return: exit code 3. Run through xtrace: the
 #                show sends no X event to a window of its own, since such an
 #                event may reach the server after the window is gone, and
 #                the server's BadWindow then ends the program.
@@ -47,20 +50,18 @@ case "$scenario" in
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q " $SHOW_SIZE$at " ||
       fail "the window is not $SHOW_SIZE centred on the ${screen_w}x${screen_h} screen"
     is_fullscreen "$window" && fail "No made the show full screen"
-    times=$(wait_for_green) || fail "the emblem never showed up green"
-    green_at=${times#* }
-    [ -e "$out/loading.png" ] && echo "e2e: caught the loading screen"
+    wait_for_state '^window [0-9]+x[0-9]+ windowed$' 30 >/dev/null || fail "the show did not report its window"
+    catch_loading_screen
 
-    # Half a second later the slab is still on its way (kept to look at; a
-    # slow frame rate under load may already show it settled).
-    sleep_until $((green_at + 500))
-    shot emblem_1_5s
-
-    sleep_until $((green_at + 4000))
+    # The slab on its way (kept to look at: a slow frame rate may already show
+    # it settled), then the emblem swirling cyan.
+    wait_for_emblem emblem_1_5s 120
+    wait_for_show_time 5 120 >/dev/null || fail "the show never reached 5 s"
     shot emblem_5s
     is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
 
     quit_with_escape "$window" ""
+    wait_for_state '^quit ' 1 >/dev/null || fail "the show did not report the quit"
     ;;
 
   fullscreen)
@@ -71,7 +72,7 @@ case "$scenario" in
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q " $SHOW_SIZE+0+0 " ||
       fail "the window does not cover the screen"
     is_fullscreen "$window" || fail "Yes did not make the show full screen"
-    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    wait_for_emblem emblem 120
     quit_with_escape "$window" "full screen, "
     ;;
 
@@ -81,6 +82,7 @@ case "$scenario" in
       start_show
       answer_question Return
       caption="Window init fail"
+      code=2
       key=Return
     else
       start_screen 1280x720
@@ -88,6 +90,7 @@ case "$scenario" in
       start_show
       answer_question Escape
       caption="System init fail"
+      code=3
       key=Escape
     fi
     box=$(find_window "\"$caption\": \\(\\)" 30) || fail "no \"$caption\" box"
@@ -100,7 +103,8 @@ case "$scenario" in
     wait_for_exit 5
     rc=$?
     echo "e2e: \"$caption\" shown after teardown, closed with $key, exit code $rc"
-    [ "$rc" = 0 ] || fail "exit code $rc"
+    [ "$rc" = "$code" ] || fail "exit code $rc, not $code"
+    grep -qx "failed $caption" "$state" || fail "the show did not report \"failed $caption\""
     ;;
 
   full-run)
@@ -110,28 +114,26 @@ case "$scenario" in
     start_show
     answer_question Escape
     find_window "$SHOW_WINDOW" 30 >/dev/null || fail "no show window"
-    times=$(wait_for_green) || fail "the emblem never showed up green"
-    # The first green frame comes 0.99 to about 1.07 s into the show.
-    earliest_start=$((${times% *} - 1070))
-    latest_start=$((${times#* } - 990))
+    wait_for_emblem emblem 120
     # One look at each later scene, seconds away from its cues at 24, 46.5,
     # 69.5, 96, 100 and 133 s.
-    check_scene "$latest_start" 35 cube is_red_cube
-    check_scene "$latest_start" 58 sea is_sea
-    check_scene "$latest_start" 85 creature is_creature
-    check_scene "$latest_start" 115 stars_with_credits is_stars_with_text
-    check_scene "$latest_start" 137 stars_after_fade is_stars_only
+    check_scene 35 cube is_red_cube
+    check_scene 58 sea is_sea
+    check_scene 85 creature is_creature
+    check_scene 115 stars_with_credits is_stars_with_text
+    check_scene 137 stars_after_fade is_stars_only
     wait_for_exit 200
     rc=$?
-    ended=$(now)
-    longest=$((ended - earliest_start))
-    shortest=$((ended - latest_start))
-    echo "e2e: the show ended by itself between $(seconds "$shortest")s and" \
-      "$(seconds "$longest")s after it started, exit code $rc"
+    # The step that ends the show is the first to read 140 s or more; a step
+    # takes a few hundred milliseconds at most here.
+    end=$(awk '$1 == "end" {print $2}' "$state")
+    echo "e2e: the show ended by itself at show time ${end:-(none)} s, exit code $rc"
     [ "$rc" = 0 ] || fail "exit code $rc"
-    if [ "$longest" -lt 140000 ] || [ "$shortest" -gt 141500 ]; then
-      fail "ended outside 140..141 s of show time"
-    fi
+    [ -n "$end" ] || fail "the show did not report its end"
+    awk -v t="$end" 'BEGIN {exit !(t >= 140 && t < 141.5)}' || fail "ended outside 140..141.5 s of show time"
+    for scene in LogoScene SpinningCube SeaScene SquidScene ExplosionScene StarfieldScene; do
+      grep -q "^scene $scene " "$state" || fail "the show never reported $scene"
+    done
     ;;
 
   own-box-yes)
@@ -142,7 +144,7 @@ case "$scenario" in
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+0+0 ' ||
       fail "the window does not cover the screen"
     is_fullscreen "$window" || fail "Yes in our box did not make the show full screen"
-    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    wait_for_emblem emblem 120
     quit_with_escape "$window" "after our box, full screen, "
     ;;
 
@@ -154,7 +156,7 @@ case "$scenario" in
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q ' 1280x720+320+180 ' ||
       fail "the window is not 1280x720 centred on the 1920x1080 screen"
     is_fullscreen "$window" && fail "No in our box made the show full screen"
-    wait_for_green >/dev/null || fail "the emblem never showed up green"
+    wait_for_emblem emblem 120
     quit_with_escape "$window" "after our box, windowed, "
     ;;
 
@@ -171,7 +173,7 @@ case "$scenario" in
     wait_for_exit 5
     rc=$?
     echo "e2e: our \"System init fail\" box shown after teardown, closed with Return, exit code $rc"
-    [ "$rc" = 0 ] || fail "exit code $rc"
+    [ "$rc" = 3 ] || fail "exit code $rc, not 3"
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
     sent=$(grep -E 'Request\(25\): SendEvent' "$out/x-requests.log" | grep -vE "destination=0x0*${root#0x} ")
     [ -z "$sent" ] || fail "the show sent X events to its own windows: $sent"

@@ -16,8 +16,8 @@
 
 #include "app/gl_state.h"
 #include "app/loading_screen.h"
+#include "app/seek.h"
 #include "app/system_init.h"
-#include "app/web/seek.h"
 #include "demo/demo_init.h"
 #include "demo/show_state.h"
 #include "fake_audio_output.h"

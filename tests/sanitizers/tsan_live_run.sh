@@ -2,7 +2,7 @@
 # A live run of a ThreadSanitizer build of the show: its own virtual X
 # display, SDL's dummy audio driver (a real audio thread that mixes the music
 # and fires the instrument syncs while the main thread renders), No to the
-# question, 20 s of the show, then Esc. Fails on a nonzero exit or on any
+# question, the show played to 20 s of show time, then Esc. Fails on a nonzero exit or on any
 # ThreadSanitizer report.
 #
 #   tsan_live_run.sh PROGRAM OUTPUT_DIR [SECONDS]
@@ -18,9 +18,9 @@ start_show
 answer_question Escape
 # Under ThreadSanitizer everything runs several times slower: generous waits.
 window=$(find_window "$SHOW_WINDOW" 60) || fail "no show window"
-echo "tsan live run: the show is up; letting it run ${seconds} s"
-sleep "$seconds"
-kill -0 "$show_pid" 2>/dev/null || fail "the show ended before Esc"
+echo "tsan live run: the show is up; letting it run to ${seconds} s"
+wait_for_show_time "$seconds" $((seconds * 10 + 60)) >/dev/null || fail "the show never reached ${seconds} s"
+grep -q '^sync ' "$state" || fail "no sync reached a scene in ${seconds} s"
 press "$window" Escape
 wait_for_exit 30
 rc=$?

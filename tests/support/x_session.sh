@@ -4,7 +4,8 @@
 # program's exit and what a screenshot shows. Defines functions only; the
 # sourcing script provides `fail MESSAGE`, `shot NAME` (the screen, or the
 # part of it its pictures look at, as $out/NAME.png) and the globals out (its
-# output folder), show_pid and xvfb_pid.
+# output folder), state (the file the show's state channel writes), show_pid
+# and xvfb_pid.
 
 # require_tools WHO TOOL...: exits 77 (skipped) unless every tool is installed.
 require_tools() {
@@ -109,17 +110,17 @@ quit_with_escape() {
   expect_exit_within "$(now)" 1000 "${label}Esc"
 }
 
-# expect_exit_within TRIGGER LIMIT_MS LABEL: the program ends with exit code
-# 0 within LIMIT_MS of TRIGGER (a time from now()). A sanitizer build may add
-# TESSEL_E2E_EXIT_SLACK_MS to every limit: LeakSanitizer's check at exit alone
-# scans the whole heap.
+# expect_exit_within TRIGGER LIMIT_MS LABEL [CODE]: the program ends with exit
+# code CODE (0 unless given) within LIMIT_MS of TRIGGER (a time from now()). A
+# sanitizer build may add TESSEL_E2E_EXIT_SLACK_MS to every limit:
+# LeakSanitizer's check at exit alone scans the whole heap.
 expect_exit_within() {
-  local trigger=$1 limit=$(($2 + ${TESSEL_E2E_EXIT_SLACK_MS:-0})) label=$3 rc took
+  local trigger=$1 limit=$(($2 + ${TESSEL_E2E_EXIT_SLACK_MS:-0})) label=$3 code=${4:-0} rc took
   wait_for_exit $((limit / 1000 + 5))
   rc=$?
   took=$(ms_since "$trigger")
   echo "${log_prefix:-e2e}: $label: ended $(seconds "$took")s after it, exit code $rc"
-  [ "$rc" = 0 ] || fail "exit code $rc after $label"
+  [ "$rc" = "$code" ] || fail "exit code $rc after $label, not $code"
   [ "$took" -lt "$limit" ] || fail "took $(seconds "$took")s to end after $label"
 }
 
@@ -132,25 +133,62 @@ channel_maxima() {
 is_green() { channel_maxima "$1" | awk '{exit !($1 == 0 && $3 == 0 && $2 > 0.5)}'; }
 is_cyan() { channel_maxima "$1" | awk '{d = $2 - $3; exit !($1 == 0 && $3 > 0.02 && d * d < 0.0004)}'; }
 
-# wait_for_green [POLLS]: screenshots (`shot poll`) until the emblem first
-# shows up green (it crosses the near plane about 1 s into the show), that
-# one kept as emblem_1s.png. Prints "before after": the times of the last
-# screenshot without green and of the first with it. Each screenshot before
-# goes to `not_green_yet PICTURE` where the sourcing script defines one.
-wait_for_green() {
-  local polls=${1:-400} before after
-  before=$(now)
-  for _ in $(seq 1 "$polls"); do
-    after=$(now)
-    shot poll
-    if is_green "$out/poll.png"; then
-      mv "$out/poll.png" "$out/emblem_1s.png"
-      echo "$before $after"
+# The program's state channel (TESSEL_STATE, a line per event: the question's
+# answer, the window, each scene with its show time, a time line a few times
+# a second, the quit or the end, the exit code). The sourcing script sets
+# state to the file the show writes. Waits end on what the program says it
+# has done, not on catching a picture.
+
+# wait_for_state PATTERN TIMEOUT: prints the first line of the channel that
+# matches PATTERN (an extended regular expression). Fails after TIMEOUT
+# seconds, or once the show has ended without writing one.
+wait_for_state() {
+  local pattern=$1 timeout=$2 deadline line
+  deadline=$(($(now) + timeout * 1000))
+  for (( ; ; )); do
+    if line=$(grep -m1 -E "$pattern" "$state" 2>/dev/null); then
+      echo "$line"
       return 0
     fi
-    if declare -F not_green_yet >/dev/null; then not_green_yet "$out/poll.png"; fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    before=$after
+    if ! kill -0 "$show_pid" 2>/dev/null; then
+      grep -m1 -E "$pattern" "$state" 2>/dev/null
+      return
+    fi
+    [ "$(now)" -lt "$deadline" ] || return 1
+    sleep 0.05
   done
-  return 1
+}
+
+# wait_for_show_time SECONDS TIMEOUT: until the show has stepped a frame at
+# that show time or later; prints that frame's time.
+wait_for_show_time() {
+  local second=$1 timeout=$2 deadline reached
+  deadline=$(($(now) + timeout * 1000))
+  for (( ; ; )); do
+    reached=$(awk -v s="$second" '$1 == "time" && $2 >= s {print $2; exit}' "$state" 2>/dev/null)
+    if [ -n "$reached" ]; then
+      echo "$reached"
+      return 0
+    fi
+    kill -0 "$show_pid" 2>/dev/null || return 1
+    [ "$(now)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# wait_for_emblem NAME TIMEOUT: once the show is 1.5 s in, a screenshot as
+# NAME.png must show the emblem: green on its approach, cyan once the cubes
+# swirl. It holds from about 1 s to the first switch at 24 s, so whichever
+# frame is on the screen by the time the screenshot is taken shows it.
+wait_for_emblem() {
+  local name=$1 timeout=$2
+  wait_for_show_time 1.5 "$timeout" >/dev/null || fail "the show never reached 1.5 s"
+  shot "$name"
+  is_green "$out/$name.png" || is_cyan "$out/$name.png" ||
+    fail "no emblem on the screen at 1.5 s: $(channel_maxima "$out/$name.png")"
+}
+
+# The show time of the latest frame reported, in seconds (0 before any).
+latest_show_time() {
+  awk '$1 == "time" {t = $2} END {print t + 0}' "$state" 2>/dev/null
 }

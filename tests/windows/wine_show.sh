@@ -7,16 +7,20 @@
 #
 # Scenarios:
 #   esc          N to the question (a window), screenshots of the emblem at
-#                about 1.5 and 5 s (green, then cyan), then Esc: exit code 0
-#                within a second; the 5 s picture has the colour shares of
-#                the same show time rendered headless on Linux.
+#                1.5 and 5 s of show time (green or cyan, then cyan), then
+#                Esc: exit code 0 within a second; the 5 s picture has the
+#                colour shares of the same show time rendered headless on
+#                Linux.
 #   fullscreen   Y on a 1280x720 screen: the mode switch, a borderless window
 #                over the whole screen, the emblem, then Esc.
 #   window-fail  Y on a 1920x1080 screen, where Wine offers no 1280x720 mode:
-#                the "Window init fail" box after teardown, closed with Return.
+#                the "Window init fail" box after teardown, closed with Return:
+#                exit code 2.
 #
 # The boxes are Windows' own: Y and N answer the question, Return presses OK.
-# Wine prints "@ approx N fps" lines (its fps channel) into show.log.
+# Wine prints "@ approx N fps" lines (its fps channel) into show.log. The
+# waits are on the show's state channel (TESSEL_STATE), which the Windows
+# programs write as the Linux ones do.
 # Exit code 77 (skipped) when Wine or the X tools are missing.
 set -uo pipefail
 
@@ -48,6 +52,7 @@ fail() {
   xwininfo -root -tree 2>/dev/null | grep '^ *0x' | grep -v 'has no name\|Default IME' |
     sed 's/^/  window: /'
   grep -v '^ALSA' "$out/show.log" 2>/dev/null | sed 's/^/  show: /' | tail -20
+  tail -n 5 "$state" 2>/dev/null | sed 's/^/  state: /'
   exit 1
 }
 
@@ -71,11 +76,16 @@ fi
 program=$2
 scenario=$4
 rm -f "$out"/*.png
+state=$out/state.log
+rm -f "$state"
 [ -d "$WINEPREFIX" ] || fail "no Wine prefix at $WINEPREFIX"
 
 start_show() {
+  local state_path
+  # The program opens the file by its Windows name (its drive Z: is the root).
+  state_path=$(winepath -w "$state" 2>/dev/null) || fail "winepath could not name $state"
   launched=$(now)
-  wine "$program" >"$out/show.log" 2>&1 &
+  TESSEL_STATE=$state_path wine "$program" >"$out/show.log" 2>&1 &
   show_pid=$!
 }
 
@@ -155,15 +165,10 @@ case "$scenario" in
     start_show
     answer_question n
     window=$(find_window "$TITLE" 60 "$LARGE") || fail "no show window"
-    # More polls than on Linux: the show comes up slower under Wine.
-    times=$(wait_for_green 600) || fail "the emblem never showed up green"
-    green_at=${times#* }
+    # Longer limits than on Linux: the show comes up slower under Wine.
+    wait_for_emblem emblem_1_5s 300
     echo "wine: the emblem showed $(seconds "$(ms_since "$launched")")s after start"
-    sleep_until $((green_at + 500))
-    shot emblem_1_5s
-    is_green "$out/emblem_1_5s.png" || is_cyan "$out/emblem_1_5s.png" ||
-      fail "no emblem at about 1.5 s: $(channel_maxima "$out/emblem_1_5s.png")"
-    sleep_until $((green_at + 4000))
+    wait_for_show_time 5 300 >/dev/null || fail "the show never reached 5 s"
     shot emblem_5s
     is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
     quit_with_escape "$window"
@@ -177,8 +182,7 @@ case "$scenario" in
     answer_question y
     window=$(find_window "$TITLE" 60 ' 1280x720\+0\+0 ') ||
       fail "no borderless window over the whole screen"
-    wait_for_green 600 >/dev/null || fail "the emblem never showed up green"
-    shot fullscreen
+    wait_for_emblem fullscreen 300
     quit_with_escape "$window"
     report_frame_rate
     ;;
@@ -197,7 +201,8 @@ case "$scenario" in
     wait_for_exit 10
     rc=$?
     echo "wine: \"Window init fail\" shown after teardown, closed with Return, exit code $rc"
-    [ "$rc" = 0 ] || fail "exit code $rc"
+    [ "$rc" = 2 ] || fail "exit code $rc, not 2"
+    grep -qx "failed Window init fail" "$state" || fail "the show did not report \"failed Window init fail\""
     ;;
 
   *)

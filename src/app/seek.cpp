@@ -1,4 +1,4 @@
-#include "app/web/seek.h"
+#include "app/seek.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,108 @@
+#include "app/show_run.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/app_window.h"
+#include "app/loading_screen.h"
+#include "app/screen_size.h"
+#include "app/seek.h"
+#include "app/show_arguments.h"
+#include "app/start_up_step.h"
+#include "app/state_channel.h"
+#include "app/system_init.h"
+#include "demo/demo_init.h"
+#include "demo/show_state.h"
+#include "demo/timeline.h"
+#include "platform/window/window_system.h"
+
+namespace {
+
+void Announce(const ShowWatcher& watcher, const char* state) {
+    if (watcher.stateChanged) watcher.stateChanged(state);
+}
+
+double ShowSeconds() {
+    return static_cast<double>(static_cast<std::int32_t>(frameStart - startTime)) / 1000.0;
+}
+
+int Exit(int code) {
+    ReportState("exit %d", code);
+    CloseStateChannel();
+    return code;
+}
+
+int FailureExit(AppWindow& app, const ShowWatcher& watcher, const char* caption, int code) {
+    // Torn down first, so that the box shows on the desktop in its own mode.
+    DestroyAppWindow(app);
+    ReportState("failed %s", caption);
+    Announce(watcher, "failed");
+    ShowMessage(caption, FailureText);
+    return Exit(code);
+}
+
+// One pass per frame and no waiting of its own: every pending event, one
+// step of the show, one buffer swap. The pass that takes the quit is still
+// stepped and shown.
+void RunFrameLoop(AppWindow& app, const ShowWatcher& watcher) {
+    for (;;) {
+        const bool quit = PumpWindowEvents();
+        // At the end of the show nothing was drawn: leave without showing it.
+        if (DemoFrame() != 0) {
+            ReportState("end %.3f", ShowSeconds());
+            return;
+        }
+        ReportFrameState();
+        if (watcher.framePresenting) {
+            watcher.framePresenting(static_cast<float>(frameStart - startTime) / 1000.0f);
+        }
+        PresentAppWindow(app);
+        if (quit) {
+            ReportState("quit %.3f", ShowSeconds());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int RunShow(int argc, char** argv, const ShowWatcher& watcher) {
+    OpenStateChannel();
+    const float seekSeconds = SeekFromArguments(argc, argv);
+
+    AppWindow app{};
+    app.fullscreen = AskYesNo(ShowTitle, "Run Fullscreen ?") ? 1 : 0;
+    ReportState("question %s", app.fullscreen ? "yes" : "no");
+    Announce(watcher, "loading");
+
+    if (!Attempt([&] { return CreateAppWindow(app); })) {
+        return FailureExit(app, watcher, "Window init fail", WindowInitFailed);
+    }
+    ReportState("window %dx%d %s", ScreenWidth(), ScreenHeight(),
+                app.fullscreen ? "fullscreen" : "windowed");
+    if (!Attempt(SystemInit))
+        return FailureExit(app, watcher, "System init fail", SystemInitFailed);
+
+    ProgressCallback progress{&app, DrawLoadingScreen};
+    if (!Attempt([&] { return DemoInit(&progress); })) {
+        return FailureExit(app, watcher, "Loadbar init fail", LoadbarInitFailed);
+    }
+    ReportState("loaded");
+
+    try {
+        if (seekSeconds > 0.0f) {
+            SeekShow(seekSeconds);
+            ReportState("seek %.3f", static_cast<double>(seekSeconds));
+        }
+        ReportState("playing");
+        Announce(watcher, "playing");
+        RunFrameLoop(app, watcher);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tessel: out of memory, the show stops here\n", stderr);
+    }
+
+    MusicShutdown();
+    DestroyAppWindow(app);
+    Announce(watcher, "ended");
+    return Exit(0);
+}
