@@ -1,13 +1,13 @@
 #include "app/gl_state.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "app/screen_size.h"
+#include "platform/gl/glu_subset.h"
 
 void SetUpShowProjection() {
     glMatrixMode(GL_PROJECTION);
-    gluPerspective(45.0, 16.0 / 9.0, 1.0, 1000.0);
+    GluPerspective(45.0, 16.0 / 9.0, 1.0, 1000.0);
     glViewport(0, 0, ScreenWidth(), ScreenHeight());
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_CULL_FACE);

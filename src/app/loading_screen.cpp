@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>  // not pulled in by every gl.h (mingw-w64 stops at 1.1)
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "app/app_window.h"
 #include "app/screen_size.h"
+#include "platform/gl/glu_subset.h"
 #include "platform/glyphs/glyphs.h"
 
 Brush blackBrush;
@@ -150,7 +150,7 @@ void BeginPixelDrawing(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluOrtho2D(0.0, width, height, 0.0);
+    GluOrtho2D(0.0, width, height, 0.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

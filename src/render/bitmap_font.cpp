@@ -1,12 +1,12 @@
 #include "render/bitmap_font.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <climits>
 #include <cmath>
 
 #include "app/screen_size.h"
+#include "platform/gl/glu_subset.h"
 
 namespace {
 constexpr std::uint32_t InitialTextureSize = 128;
@@ -136,7 +136,7 @@ bool BitmapFont::Build() {
     // The bytes go up as they lie (blue, green, red, 0) declared as RGBA: the
     // text is grey, so the swap of red and blue changes nothing, and Draw
     // never reads the alpha.
-    const GLint status = gluBuild2DMipmaps(GL_TEXTURE_2D, 4, static_cast<GLint>(textureWidth),
+    const GLint status = GluBuild2DMipmaps(GL_TEXTURE_2D, 4, static_cast<GLint>(textureWidth),
                                            static_cast<GLint>(textureHeight), GL_RGBA,
                                            GL_UNSIGNED_BYTE, pixels.data());
     if (status != 0) {
@@ -174,7 +174,7 @@ float BitmapFont::DrawGlyph(unsigned char code, float x, float y) {
 void BitmapFont::Draw(const char* text, float x, float y) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, static_cast<GLdouble>(ScreenWidth()), 0.0,
+    GluOrtho2D(0.0, static_cast<GLdouble>(ScreenWidth()), 0.0,
                static_cast<GLdouble>(ScreenHeight()));
     // The model-view matrix is the identity the cube draw leaves behind.
     glMatrixMode(GL_MODELVIEW);

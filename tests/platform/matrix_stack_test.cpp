@@ -1,5 +1,6 @@
-// The browser's matrix stacks against Mesa's: every matrix the show reads
-// back or draws with must be the one the native programs get, to the bit.
+// The browser's matrix stacks against Mesa's, with the system's GLU on top:
+// every matrix the show reads back or draws with must be the one the native
+// programs get, to the bit.
 
 #include "platform/gl/matrix_stack.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/glu_subset.h"
 #include "platform/headless/headless_gl.h"
 
 namespace {
@@ -63,7 +65,7 @@ void ApplyToStack(const Step& s, MatrixStack& stack) {
             break;
         }
         case Op::Ortho2D:
-            Ortho2D(stack, s.a, s.b, s.c, s.d);
+            stack.Ortho(s.a, s.b, s.c, s.d, -1.0, 1.0);
             break;
         case Op::Translate:
             stack.Translate(static_cast<float>(s.a), static_cast<float>(s.b),

@@ -6,7 +6,6 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "demo/timeline.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/virtual_clock.h"
+#include "platform/gl/glu_subset.h"
 #include "platform/headless/headless_gl.h"
 #include "platform/headless/png_writer.h"
 #include "render/cube_arrays.h"
@@ -438,7 +438,7 @@ TEST(CubeDrawInstancedTest, DrawLeavesCleanStateAndKeepsItsProjection) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluOrtho2D(0, Width(), 0, Height());
+    GluOrtho2D(0, Width(), 0, Height());
     glMatrixMode(GL_MODELVIEW);
     DrawInstancedCubes(1);
     EXPECT_TRUE(ReadHeadlessFrame() == before);

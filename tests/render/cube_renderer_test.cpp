@@ -2,13 +2,13 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
 #include "app/gl_functions.h"
 #include "gl_fixture.h"
 #include "platform/gl/gl_proc.h"
+#include "platform/gl/glu_subset.h"
 #include "platform/headless/headless_gl.h"
 #include "render/cube_arrays.h"
 
@@ -95,7 +95,7 @@ TEST_F(CubeRendererTest, TextProjectionLeftInPlaceDoesNotMoveTheCubes) {
     const auto before = Frame();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
+    GluOrtho2D(0, width, 0, height);
     glMatrixMode(GL_MODELVIEW);
     DrawCubes(1);
     EXPECT_EQ(Frame(), before);

@@ -1,14 +1,15 @@
 // ---------------------------------------------------------------------------
 // Fixed-function OpenGL on WebGL2
-// STANDS IN FOR: the compatibility-profile OpenGL and GLU of the native
-//   programs, for the calls the loading screen, the window set-up, the cube
-//   draw's matrices and the credits' text make: glBegin/glEnd with
-//   glVertex2i/2f, glTexCoord2i/2f and glColor3ub, glRecti, the model-view
-//   and projection stacks (glMatrixMode, glLoadIdentity, glPushMatrix,
-//   glPopMatrix, glTranslatef, glOrtho, gluOrtho2D, gluPerspective, read back
-//   with glGetFloatv), glEnable/glDisable(GL_TEXTURE_2D), glTexEnvi,
-//   glPushAttrib/glPopAttrib, glPushClientAttrib/glPopClientAttrib and
-//   gluBuild2DMipmaps. Every other GL call goes to WebGL2 untouched.
+// STANDS IN FOR: the compatibility-profile OpenGL of the native programs,
+//   for the calls the loading screen, the window set-up, the cube draw's
+//   matrices, the credits' text and GLU (glu_subset.h, the same code on
+//   every system) make: glBegin/glEnd with glVertex2i/2f, glTexCoord2i/2f
+//   and glColor3ub, glRecti, the model-view and projection stacks
+//   (glMatrixMode, glLoadIdentity, glPushMatrix, glPopMatrix, glTranslatef,
+//   glMultMatrixd, glOrtho, read back with glGetFloatv),
+//   glEnable/glDisable(GL_TEXTURE_2D), glTexEnvi, glPushAttrib/glPopAttrib,
+//   glPushClientAttrib/glPopClientAttrib, and glTexImage2D with OpenGL 1.0's
+//   internal formats 3 and 4. Every other GL call goes to WebGL2 untouched.
 // LIMITATIONS: one texture unit (unit 0) takes part in fixed-function
 //   drawing; texture environments MODULATE and REPLACE (any other mode draws
 //   as MODULATE); no lighting, fog, texture matrix or display lists. The
@@ -16,10 +17,9 @@
 //   pop (enables, blending, clear colour, colour mask, current colour and
 //   texture coordinate, the 2D texture binding and environment, viewport and
 //   depth range, matrix mode; the client pixel-store values), not the
-//   parameters of texture objects. gluBuild2DMipmaps takes RGBA bytes with
-//   power-of-two sides, as the font atlas is. The matrices are the native
-//   programs' to the bit (matrix_stack.h); pixels are rasterised by the
-//   browser's WebGL, not by Mesa.
+//   parameters of texture objects. The matrices are the native programs' to
+//   the bit (matrix_stack.h); pixels are rasterised by the browser's WebGL,
+//   not by Mesa.
 // DEPENDENCIES: Emscripten's WebGL2 library (the emscripten_gl* entries) and
 //   html5_webgl.h for the current context and the entry-point look-up.
 // ---------------------------------------------------------------------------
@@ -27,7 +27,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
@@ -368,42 +367,6 @@ void RestoreAttribs(const AttribFrame& f) {
     if (mask & GL_TRANSFORM_BIT) state.matrixMode = f.matrixMode;
 }
 
-// GLU's box filter for bytes: each texel of the next level is the rounded
-// mean of the 2x2 block above it, or of a pair once one side is 1.
-std::vector<std::uint8_t> HalveImage(const std::vector<std::uint8_t>& image, int width, int height,
-                                     int components) {
-    const int newWidth = width > 1 ? width / 2 : 1;
-    const int newHeight = height > 1 ? height / 2 : 1;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(newWidth) * newHeight * components);
-    const auto at = [&](int x, int y, int k) {
-        return static_cast<unsigned>(
-            image[(static_cast<std::size_t>(y) * width + x) * components + k]);
-    };
-    for (int y = 0; y < newHeight; ++y) {
-        for (int x = 0; x < newWidth; ++x) {
-            for (int k = 0; k < components; ++k) {
-                unsigned value;
-                if (width > 1 && height > 1) {
-                    value = (at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) +
-                             at(2 * x, 2 * y + 1, k) + at(2 * x + 1, 2 * y + 1, k) + 2) /
-                            4;
-                } else if (width > 1) {
-                    value = (at(2 * x, 0, k) + at(2 * x + 1, 0, k) + 1) / 2;
-                } else {
-                    value = (at(0, 2 * y, k) + at(0, 2 * y + 1, k) + 1) / 2;
-                }
-                out[(static_cast<std::size_t>(y) * newWidth + x) * components + k] =
-                    static_cast<std::uint8_t>(value);
-            }
-        }
-    }
-    return out;
-}
-
-bool PowerOfTwo(int n) {
-    return n > 0 && (n & (n - 1)) == 0;
-}
-
 bool HasContext() {
     return emscripten_webgl_get_current_context() != 0;
 }
@@ -496,6 +459,12 @@ void glPopMatrix() {
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
     CurrentStack()->Translate(x, y, z);
+}
+
+void glMultMatrixd(const GLdouble* m) {
+    std::array<double, 16> matrix;
+    std::memcpy(matrix.data(), m, sizeof matrix);
+    CurrentStack()->Multiply(matrix);
 }
 
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble nearVal,
@@ -604,43 +573,14 @@ const GLubyte* glGetString(GLenum name) {
     return emscripten_glGetString(name);
 }
 
-// --- GLU --------------------------------------------------------------------
-
-void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-    std::array<double, 16> m{};
-    if (PerspectiveMatrix(fovy, aspect, zNear, zFar, &m)) CurrentStack()->Multiply(m);
-}
-
-void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
-    if (!Ortho2D(*CurrentStack(), left, right, bottom, top)) RaiseError(GL_INVALID_VALUE);
-}
-
-GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
-                        GLenum format, GLenum type, const void* data) {
-    if (width < 1 || height < 1) return GLU_INVALID_VALUE;
-    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE ||
-        (internalFormat != 4 && internalFormat != GL_RGBA && internalFormat != GL_RGBA8)) {
-        return GLU_INVALID_ENUM;
-    }
-    if (!PowerOfTwo(width) || !PowerOfTwo(height)) return GLU_INVALID_VALUE;
-    constexpr int Components = 4;
-    std::vector<std::uint8_t> level(static_cast<const std::uint8_t*>(data),
-                                    static_cast<const std::uint8_t*>(data) +
-                                        static_cast<std::size_t>(width) * height * Components);
-    // Rows of four-byte texels are packed whatever the unpack alignment.
-    GLint alignment = 4;
-    emscripten_glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    for (GLint index = 0;; ++index) {
-        emscripten_glTexImage2D(target, index, GL_RGBA8, width, height, 0, GL_RGBA,
-                                GL_UNSIGNED_BYTE, level.data());
-        if (width == 1 && height == 1) break;
-        level = HalveImage(level, width, height, Components);
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
-    }
-    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    return 0;
+// OpenGL 1.0's internal formats are component counts, which WebGL2 does not
+// take; GLU hands on whatever its caller gave.
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const void* pixels) {
+    if (internalFormat == 3) internalFormat = GL_RGB8;
+    if (internalFormat == 4) internalFormat = GL_RGBA8;
+    emscripten_glTexImage2D(target, level, internalFormat, width, height, border, format, type,
+                            pixels);
 }
 
 }  // extern "C"
@@ -661,6 +601,7 @@ GlProc LookUpWebGlProc(const char* name) {
         {"glGetFloatv", reinterpret_cast<GlProc>(&glGetFloatv)},
         {"glGetError", reinterpret_cast<GlProc>(&glGetError)},
         {"glGetString", reinterpret_cast<GlProc>(&glGetString)},
+        {"glTexImage2D", reinterpret_cast<GlProc>(&glTexImage2D)},
     };
     static const char* const sameAsCore[] = {
         "glActiveTextureARB",        "glGenBuffersARB",         "glBindBufferARB",

@@ -1,9 +1,9 @@
 #pragma once
 // The fixed-function OpenGL the show calls (immediate-mode quads, rectangles,
-// the current colour, the matrix stacks, GLU's projections and mipmaps,
-// texture environment, attribute stacks), standing in on a WebGL2 context.
-// The GL entry points themselves are the ones <GL/gl.h> and <GL/glu.h>
-// declare; this header is for the window backend that owns the context.
+// the current colour, the matrix stacks, texture environment, attribute
+// stacks), standing in on a WebGL2 context. The GL entry points themselves
+// are the ones <GL/gl.h> declares; this header is for the window backend
+// that owns the context.
 
 #include "platform/gl/gl_proc.h"
 

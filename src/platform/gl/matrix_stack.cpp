@@ -1,7 +1,5 @@
 #include "platform/gl/matrix_stack.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr Matrix16 Identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -102,29 +100,4 @@ bool MatrixStack::Ortho(double left, double right, double bottom, double top, do
         Multiply4(entry.m.data(), entry.m.data(), o.data());
     }
     return true;
-}
-
-bool PerspectiveMatrix(double fovy, double aspect, double zNear, double zFar,
-                       std::array<double, 16>* out) {
-    // GLU's own value of pi and order of operations.
-    constexpr double Pi = 3.14159265358979323846;
-    const double radians = fovy / 2 * Pi / 180;
-    const double deltaZ = zFar - zNear;
-    const double sine = std::sin(radians);
-    if (deltaZ == 0 || sine == 0 || aspect == 0) return false;
-    const double cotangent = std::cos(radians) / sine;
-
-    std::array<double, 16>& m = *out;
-    m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    m[At(0, 0)] = cotangent / aspect;
-    m[At(1, 1)] = cotangent;
-    m[At(2, 2)] = -(zFar + zNear) / deltaZ;
-    m[At(3, 2)] = -1;
-    m[At(2, 3)] = -2 * zNear * zFar / deltaZ;
-    m[At(3, 3)] = 0;
-    return true;
-}
-
-bool Ortho2D(MatrixStack& stack, double left, double right, double bottom, double top) {
-    return stack.Ortho(left, right, bottom, top, -1.0, 1.0);
 }

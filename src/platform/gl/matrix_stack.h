@@ -1,9 +1,9 @@
 #pragma once
 // The fixed-function matrix stacks for a context that has none (WebGL2),
 // computed on the processor so that every value read back matches what
-// Mesa's stack and GLU give on the native programs, bit for bit: float
-// matrices in OpenGL's column-major order, the same products in the same
-// order, GLU's perspective taken in double and rounded once.
+// Mesa's stack gives on the native programs, bit for bit: float matrices in
+// OpenGL's column-major order, the same products in the same order, a
+// glMultMatrixd's doubles (GLU's perspective) rounded once.
 
 #include <array>
 #include <vector>
@@ -47,11 +47,3 @@ private:
     };
     std::vector<Entry> entries;
 };
-
-// gluPerspective's matrix (column-major, double); false where GLU leaves the
-// matrix alone (an empty depth range, a zero aspect or a zero angle).
-bool PerspectiveMatrix(double fovy, double aspect, double zNear, double zFar,
-                       std::array<double, 16>* out);
-
-// gluOrtho2D: glOrtho with the depth range -1..1.
-bool Ortho2D(MatrixStack& stack, double left, double right, double bottom, double top);
