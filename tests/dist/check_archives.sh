@@ -7,11 +7,11 @@
 #     every credits line of the show's star field (the Windows copy with
 #     CRLF line ends);
 #   - the Linux programs: stripped, GLIBC_2.31 at the newest, no C++ runtime
-#     from the system, nothing loaded at start but the C library, libGL and
-#     libGLU, and SDL2's drivers for X11, Wayland, ALSA and PulseAudio opened
-#     by name at run time;
-#   - the Windows programs: no link time, no debug data, and no DLL beside
-#     them (no mingw runtime, SDL or libxmp DLL).
+#     from the system, nothing loaded at start but the C library's own
+#     libraries, and SDL2's drivers for X11, Wayland, ALSA and PulseAudio and
+#     OpenGL opened by name at run time;
+#   - the Windows programs: no link time, no debug data, no DLL beside them
+#     (no mingw runtime, SDL or libxmp DLL) and no glu32.
 # Prints each program's size, and what the Linux programs need.
 #
 #   check_archives.sh COPY OUTPUT_DIR   (the archives are unpacked there)
@@ -87,7 +87,7 @@ done
 [ "$(grep -c $'\r$' "$work/$windows/README.txt")" = "$(wc -l <"$work/$windows/README.txt")" ] ||
   fail "the Windows README.txt does not end its lines with CRLF"
 
-allowed='^(libGL\.so\.1|libGLU\.so\.1|libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|librt\.so\.1|ld-linux-x86-64\.so\.2)$'
+allowed='^(libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|librt\.so\.1|ld-linux-x86-64\.so\.2)$'
 for size in 720 1080; do
   program=$work/$linux/tessel$size
   echo "check_archives: tessel$size: $(stat -c %s "$program") bytes in the tarball"
@@ -103,7 +103,7 @@ for size in 720 1080; do
   grep -qE 'GLIBCXX_|CXXABI_|GCC_[0-9]' <<<"$symbols" &&
     fail "tessel$size takes the C++ runtime from the system"
   grep -qE '\.symtab|\.debug_' <<<"$(readelf -S "$program")" && fail "tessel$size is not stripped"
-  for driver in libX11.so.6 libwayland-client.so.0 libasound.so.2 libpulse-simple.so.0; do
+  for driver in libX11.so.6 libwayland-client.so.0 libasound.so.2 libpulse-simple.so.0 libGL.so.1; do
     grep -qaF "$driver" "$program" || fail "tessel$size's SDL2 cannot open $driver"
   done
 done
@@ -120,6 +120,7 @@ for size in 720 1080; do
   dlls=$(sed -n 's/.*DLL Name: //p' <<<"$headers")
   echo "check_archives: tessel$size.exe imports: $(tr "\n" " " <<<"$dlls")"
   grep -iE '^(lib|sdl|xmp)' <<<"$dlls" && fail "tessel$size.exe needs a DLL Windows does not have"
+  grep -qi '^glu32' <<<"$dlls" && fail "tessel$size.exe imports glu32: its GLU calls are its own"
 done
 
 [ "$failed" = 0 ] || exit 1

@@ -10,6 +10,7 @@
 namespace {
 
 GlProcLoader activeLoader = nullptr;
+unsigned loaderGeneration = 0;
 
 #if defined(__SANITIZE_ADDRESS__)
 // LeakSanitizer looks for pointers in the globals of loaded libraries only.
@@ -35,9 +36,14 @@ void PinMesaDrivers() {}
 
 void SetGlProcLoader(GlProcLoader loader) {
     activeLoader = loader;
+    ++loaderGeneration;
     if (loader) PinMesaDrivers();
 }
 
 GlProc GetGlProcAddress(const char* name) {
     return activeLoader ? activeLoader(name) : nullptr;
+}
+
+unsigned GlProcLoaderGeneration() {
+    return loaderGeneration;
 }

@@ -7,3 +7,7 @@ using GlProcLoader = GlProc (*)(const char* name);
 
 void SetGlProcLoader(GlProcLoader loader);
 GlProc GetGlProcAddress(const char* name);  // nullptr when no loader is installed
+
+// Changes with every SetGlProcLoader call: entry points fetched under one
+// loader are fetched again under the next (SDL may have loaded libGL anew).
+unsigned GlProcLoaderGeneration();
