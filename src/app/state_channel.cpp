@@ -85,7 +85,7 @@ void ReportFrameState() {
         reportedScene = current;
     }
     if (now >= nextTimeLine) {
-        ReportState("time %.3f", Seconds(now));
+        ReportState("time %.3f %.3f", Seconds(now), static_cast<double>(frameDuration));
         nextTimeLine = (now / TimeLineInterval + 1) * TimeLineInterval;
     }
 }

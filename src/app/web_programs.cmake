@@ -6,9 +6,11 @@
 # browser (the question and message dialogs, the next animation frame at the
 # buffer swap) the backend yields to it under Asyncify. Only the functions on
 # a call path to those waits are instrumented: indirect calls are taken never
-# to wait, except in the functions named in ASYNCIFY_ADD: the loading bar's
-# progress report is called through a pointer out of DemoInit, which the
-# optimiser inlines into main (a name that matches nothing only warns).
+# to wait, except in the functions named in web/asyncify_add.txt: the loading
+# bar's progress report is called through a pointer out of DemoInit, which the
+# optimiser may inline into RunShow or main (a name that matches nothing only
+# warns). The names are in a file, one a line, since a list on the command
+# line is split at every comma, those between a function's parameters too.
 set(web_entry app/web/main_web.cpp)
 set(web_program_options
   -sMODULARIZE=1
@@ -19,7 +21,7 @@ set(web_program_options
   -sEXPORTED_RUNTIME_METHODS=callMain
   -sASYNCIFY=1
   -sASYNCIFY_IGNORE_INDIRECT=1
-  "-sASYNCIFY_ADD=['main','RunShow(int, char**, ShowWatcher const&)','DemoInit(ProgressCallback*)']"
+  -sASYNCIFY_ADD=@${CMAKE_CURRENT_LIST_DIR}/web/asyncify_add.txt
   # The lists above are matched against function names: keep them.
   --profiling-funcs)
 

@@ -60,7 +60,9 @@ TEST(StateChannel, ReportsScenesSyncsAndTimeAtMostFourTimesASecond) {
     sceneManager = &manager;
 
     startTime = 0xFFFFFF00u;  // the clock wraps during the show
+    frameStart = startTime;
     const auto step = [&](std::uint32_t showMs) {
+        frameDuration = static_cast<float>(showMs - (frameStart - startTime)) * 0.001f;
         frameStart = startTime + showMs;
         manager.Update(0.0f);
         ReportFrameState();
@@ -78,9 +80,9 @@ TEST(StateChannel, ReportsScenesSyncsAndTimeAtMostFourTimesASecond) {
     CloseStateChannel();
     sceneManager = nullptr;
 
-    EXPECT_THAT(LinesOf(path),
-                ElementsAre("question no", "scene LogoScene 0.000", "time 0.000", "sync 7 0.260",
-                            "time 0.260", "scene SeaScene 1.017", "time 1.017", "exit 0"));
+    EXPECT_THAT(LinesOf(path), ElementsAre("question no", "scene LogoScene 0.000",
+                                           "time 0.000 0.000", "sync 7 0.260", "time 0.260 0.160",
+                                           "scene SeaScene 1.017", "time 1.017 0.617", "exit 0"));
 }
 
 }  // namespace

@@ -111,15 +111,19 @@ quit_with_escape() {
 }
 
 # expect_exit_within TRIGGER LIMIT_MS LABEL [CODE]: the program ends with exit
-# code CODE (0 unless given) within LIMIT_MS of TRIGGER (a time from now()). A
-# sanitizer build may add TESSEL_E2E_EXIT_SLACK_MS to every limit:
-# LeakSanitizer's check at exit alone scans the whole heap.
+# code CODE (0 unless given) within LIMIT_MS of TRIGGER (a time from now()),
+# plus three of its latest frames: the pass that takes a quit is still stepped
+# and shown, and on a busy machine a software renderer's frames take tenths
+# of a second. A sanitizer build may add TESSEL_E2E_EXIT_SLACK_MS to every
+# limit: LeakSanitizer's check at exit alone scans the whole heap.
 expect_exit_within() {
-  local trigger=$1 limit=$(($2 + ${TESSEL_E2E_EXIT_SLACK_MS:-0})) label=$3 code=${4:-0} rc took
+  local trigger=$1 label=$3 code=${4:-0} limit rc took frames
+  frames=$((3 * $(longest_recent_frame_ms)))
+  limit=$(($2 + frames + ${TESSEL_E2E_EXIT_SLACK_MS:-0}))
   wait_for_exit $((limit / 1000 + 5))
   rc=$?
   took=$(ms_since "$trigger")
-  echo "${log_prefix:-e2e}: $label: ended $(seconds "$took")s after it, exit code $rc"
+  echo "${log_prefix:-e2e}: $label: ended $(seconds "$took")s after it (limit $(seconds "$limit")s), exit code $rc"
   [ "$rc" = "$code" ] || fail "exit code $rc after $label, not $code"
   [ "$took" -lt "$limit" ] || fail "took $(seconds "$took")s to end after $label"
 }
@@ -186,6 +190,17 @@ wait_for_emblem() {
   shot "$name"
   is_green "$out/$name.png" || is_cyan "$out/$name.png" ||
     fail "no emblem on the screen at 1.5 s: $(channel_maxima "$out/$name.png")"
+}
+
+# The longest of the frames the last two seconds of time lines report, in
+# milliseconds (0 without any).
+longest_recent_frame_ms() {
+  [ -n "${state:-}" ] || {
+    echo 0
+    return
+  }
+  awk '$1 == "time" {f[n++ % 8] = $3} END {m = 0; for (i in f) if (f[i] > m) m = f[i]; printf "%d\n", m * 1000}' \
+    "$state" 2>/dev/null || echo 0
 }
 
 # The show time of the latest frame reported, in seconds (0 before any).
