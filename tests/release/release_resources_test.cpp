@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,7 @@ TEST_P(ReleaseProgramTest, ManifestDeclaresPerMonitorDpiAwarenessAndCommonContro
         {"string(" + settings +
              "/*[local-name()='dpiAwareness' and "
              "namespace-uri()='http://schemas.microsoft.com/SMI/2016/WindowsSettings'])",
-         "PerMonitorV2"},
+         "PerMonitorV2, PerMonitor"},
         {"string(" + settings +
              "/*[local-name()='dpiAware' and "
              "namespace-uri()='http://schemas.microsoft.com/SMI/2005/WindowsSettings'])",
@@ -246,14 +247,15 @@ TEST_P(ReleaseProgramTest, IconGroupIsTheCommittedIconAtEverySize) {
             << "the " << size << " px image is not the committed one";
     }
 
-    // The pictures to look at: the taskbar's size and Explorer's largest.
+    // The pictures to look at: the title bar's size, the taskbar's and
+    // Explorer's largest.
     const fs::path out = fs::path(TESSEL_TEST_OUTPUT_DIR) / "release";
     fs::create_directories(out);
     const fs::path ico = scratch / "icon.ico";
     std::ofstream(ico, std::ios::binary)
         .write(reinterpret_cast<const char*>(group.data()),
                static_cast<std::streamsize>(group.size()));
-    for (int size : {32, 256}) {
+    for (int size : {16, 32, 256}) {
         const fs::path png = out / (fs::path(GetParam().name).stem().string() + "-icon-" +
                                     std::to_string(size) + ".png");
         const auto written = RunCommand("icotool -x --width=" + std::to_string(size) + " -o " +
@@ -261,6 +263,39 @@ TEST_P(ReleaseProgramTest, IconGroupIsTheCommittedIconAtEverySize) {
         EXPECT_EQ(written.exitCode, 0) << written.output;
         EXPECT_TRUE(fs::exists(png)) << png;
     }
+}
+
+// `git ARGUMENTS` in the checkout the programs were built from: its first
+// line, empty when git fails. Others may be committing there: no index lock.
+std::string Git(const std::string& arguments) {
+    const auto run = RunCommand("GIT_OPTIONAL_LOCKS=0 git -C " + Quoted(TESSEL_SOURCE_DIR) + " " +
+                                arguments + " 2>/dev/null");
+    if (run.exitCode != 0) return "";
+    return run.output.substr(0, run.output.find('\n'));
+}
+
+// The fixed version's four numbers, as src/app/windows/version.cmake takes
+// them: a tag's and the commits since it, or else the release the sources
+// declare and the commits in the history.
+std::vector<unsigned> ExpectedVersionNumbers(const std::string& described) {
+    std::smatch tag;
+    if (std::regex_match(described, tag,
+                         std::regex(R"(v?(\d+)\.(\d+)(?:\.(\d+))?(?:-(\d+)-g[0-9a-f]+)?)"))) {
+        const auto number = [&](int i) { return tag[i].matched ? std::stoul(tag[i]) : 0ul; };
+        return {static_cast<unsigned>(number(1)), static_cast<unsigned>(number(2)),
+                static_cast<unsigned>(number(3)), static_cast<unsigned>(number(4))};
+    }
+    std::ifstream in(fs::path(TESSEL_SOURCE_DIR) / "src/app/windows/version.cmake");
+    const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch release;
+    if (!std::regex_search(script, release,
+                           std::regex(R"(\nset\(release (\d+)\.(\d+)\.(\d+)\))"))) {
+        return {};
+    }
+    return {static_cast<unsigned>(std::stoul(release[1])),
+            static_cast<unsigned>(std::stoul(release[2])),
+            static_cast<unsigned>(std::stoul(release[3])),
+            static_cast<unsigned>(std::stoul("0" + Git("rev-list --count HEAD")))};
 }
 
 TEST_P(ReleaseProgramTest, VersionNamesTheProgramAndTheCheckout) {
@@ -272,6 +307,18 @@ TEST_P(ReleaseProgramTest, VersionNamesTheProgramAndTheCheckout) {
     EXPECT_EQ(U32(root->value, 0), 0xFEEF04BDu) << "VS_FIXEDFILEINFO signature";
     EXPECT_EQ(U32(root->value, 32), 0x40004u) << "file OS: VOS_NT_WINDOWS32";
     EXPECT_EQ(U32(root->value, 36), 1u) << "file type: VFT_APP";
+    // Explorer's "File version" and "Product version": a release's numbers,
+    // not flagged as a pre-release (VS_FF_PRERELEASE, 2) nor anything else
+    // but an edited checkout (VS_FF_PATCHED, 4).
+    const std::vector<unsigned> numbers = {U16(root->value, 10), U16(root->value, 8),
+                                           U16(root->value, 14), U16(root->value, 12)};
+    std::printf("%s: version %u.%u.%u.%u, flags %#x\n", GetParam().name, numbers[0], numbers[1],
+                numbers[2], numbers[3], U32(root->value, 28));
+    EXPECT_EQ(numbers, ExpectedVersionNumbers(Git("describe --tags --always")));
+    EXPECT_NE(numbers, (std::vector<unsigned>{0, 0, 0, 0}));
+    EXPECT_EQ(U32(root->value, 16), U32(root->value, 8)) << "product version, high half";
+    EXPECT_EQ(U32(root->value, 20), U32(root->value, 12)) << "product version, low half";
+    EXPECT_EQ(U32(root->value, 28) & ~4u, 0u) << "file flags";
 
     // Explorer finds the strings through the translation: the table's key
     // must be that language and code page.
@@ -298,17 +345,17 @@ TEST_P(ReleaseProgramTest, VersionNamesTheProgramAndTheCheckout) {
     EXPECT_EQ(strings["OriginalFilename"], program);
     EXPECT_EQ(strings["InternalName"], program.substr(0, program.size() - 4));
     EXPECT_EQ(strings["CompanyName"], "bRIGHTMOOR");
-    EXPECT_NE(strings["LegalCopyright"].find("bRIGHTMOOR"), std::string::npos);
+    // From the show's year to the commit's.
+    const std::string year = Git("log -1 --format=%cd --date=format:%Y");
+    EXPECT_EQ(strings["LegalCopyright"], year == "2011"
+                                             ? "Copyright (C) 2011 bRIGHTMOOR"
+                                             : "Copyright (C) 2011-" + year + " bRIGHTMOOR");
     EXPECT_EQ(strings["FileVersion"], strings["ProductVersion"]);
 
     // The build's checkout, as described now; whether it counts as edited
     // may have changed since the build, so "-dirty" is left out.
-    const auto described = RunCommand("GIT_OPTIONAL_LOCKS=0 git -C " + Quoted(TESSEL_SOURCE_DIR) +
-                                      " describe --tags --always");
-    std::string expected = "0.0.0-unknown";
-    if (described.exitCode == 0 && !described.output.empty()) {
-        expected = described.output.substr(0, described.output.find('\n'));
-    }
+    std::string expected = Git("describe --tags --always");
+    if (expected.empty()) expected = "0.0.0-unknown";
     std::string version = strings["ProductVersion"];
     if (version.size() > 6 && version.ends_with("-dirty")) version.resize(version.size() - 6);
     EXPECT_EQ(version, expected);

@@ -115,7 +115,7 @@ pid=$(grep -F 'get_manifest_in_module looking for res #0001' "$log" |
   grep -F "$(basename "$program")" | head -n1 | cut -d: -f1)
 [ -n "$pid" ] || fail "Wine did not look for the program's manifest (see $log)"
 awk -F: -v pid="$pid" '$1 == pid' "$log" >"$out/manifest-trace.log"
-for line in 'parse_settings_elem got L"dpiAwareness" L"PerMonitorV2"' \
+for line in 'parse_settings_elem got L"dpiAwareness" L"PerMonitorV2, PerMonitor"' \
   'parse_settings_elem got L"dpiAware" L"true/pm"' \
   'lookup_assembly looking for name=L"Microsoft.Windows.Common-Controls" version=6.0.0.0' \
   'microsoft.windows.common-controls_6595b64144ccf1df_6.'; do
