@@ -30,8 +30,10 @@ struct Emblem {
 // message in *error when the bytes are not such a file or nothing is lit.
 std::optional<Emblem> DecodeEmblem(std::span<const std::uint8_t> file, std::string* error);
 
-// The icon image of the given size. The cube is framed tightly (a pixel of
-// rim around it and half a pixel to spare) and shrunk with an area filter in
-// linear light; where that frame would enlarge it (at 256) the emblem's
-// pixels are kept as they are, centred on whole pixels, never resampled.
+// The icon image of the given size. From 32 pixels up it is the emblem's
+// cube, framed with a margin (a pixel and a half up to 48, a sixteenth of the
+// side at 256) and resampled in linear light: shrunk with an area filter,
+// enlarged (at 256) by cubic interpolation. At 16 and 24 pixels, where its
+// 3x3x3 tiles would blur into grey, it is one block of the same outline, its
+// three faces shaded and parted by seams a pixel wide.
 Rgba8Image DrawIcon(const Emblem& emblem, int size);
