@@ -261,6 +261,8 @@ TEST_F(GluSubsetTest, MipmapsAreGlusToTheByte) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+static_assert(GluInvalidEnum == GLU_INVALID_ENUM && GluInvalidValue == GLU_INVALID_VALUE);
+
 TEST_F(GluSubsetTest, RefusedImagesUploadNothing) {
     struct Case {
         const char* name;

@@ -1,7 +1,5 @@
 #include "platform/gl/glu_subset.h"
 
-#include <GL/glu.h>  // its error codes only: nothing here calls the system's GLU
-
 #include <cmath>
 
 namespace {
@@ -100,11 +98,11 @@ std::vector<std::uint8_t> HalveRgbaImage(const std::uint8_t* image, int width, i
 
 GLint GluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
                         GLenum format, GLenum type, const void* data) {
-    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) return GLU_INVALID_ENUM;
+    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) return GluInvalidEnum;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (!PowerOfTwo(width) || !PowerOfTwo(height) || width > maxSize || height > maxSize) {
-        return GLU_INVALID_VALUE;
+        return GluInvalidValue;
     }
 
     // Level 0 as the caller lays it out; GL reads it with the same state.

@@ -31,12 +31,16 @@ void GluOrtho2D(double left, double right, double bottom, double top);
 std::vector<std::uint8_t> HalveRgbaImage(const std::uint8_t* image, int width, int height,
                                          std::size_t rowBytes);
 
+// GLU's error codes, by GLU's own numbers: no build needs GLU's header.
+constexpr GLint GluInvalidEnum = 100900;   // GLU_INVALID_ENUM
+constexpr GLint GluInvalidValue = 100901;  // GLU_INVALID_VALUE
+
 // gluBuild2DMipmaps for RGBA bytes (GL_RGBA, GL_UNSIGNED_BYTE) whose sides
 // are powers of two no larger than GL_MAX_TEXTURE_SIZE, as the font's atlas
 // is: level 0 is the caller's image, read with the caller's unpack state;
 // each level after it is HalveRgbaImage of the one before, down to 1x1.
-// The unpack state is as it was afterwards. Returns 0, GLU_INVALID_ENUM for
-// another format or type, or GLU_INVALID_VALUE for other sides (where GLU
+// The unpack state is as it was afterwards. Returns 0, GluInvalidEnum for
+// another format or type, or GluInvalidValue for other sides (where GLU
 // would first scale the image; nothing here needs that), uploading nothing.
 GLint GluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
                         GLenum format, GLenum type, const void* data);
