@@ -3,13 +3,18 @@
 #   - the two archives of one version and SHA256SUMS, nothing else;
 #   - each archive one folder named like it, holding the two programs and
 #     README.txt, owned by 0/0, dated at the commit, programs 755, text 644;
-#   - the text: the question, Esc, OpenGL 3.3 compatibility profile, and
-#     every credits line of the show's star field (the Windows copy with
-#     CRLF line ends);
-#   - the Linux programs: stripped, GLIBC_2.31 at the newest, no C++ runtime
-#     from the system, nothing loaded at start but the C library's own
-#     libraries, and SDL2's drivers for X11, Wayland, ALSA and PulseAudio and
-#     OpenGL opened by name at run time;
+#     the zip's entries also in UTC, so that they unzip at the commit's time
+#     in any time zone;
+#   - the text: how to start a program, the question, Esc, the failure
+#     boxes and their exit codes, OpenGL 3.3 compatibility profile and Mesa's
+#     override for Debian 11's software renderer, the oldest glibc (the one
+#     the programs ask for) and Windows, and every credits line of the
+#     show's star field (the Windows copy with CRLF line ends);
+#   - the Linux programs: stripped, GLIBC_2.31 at the newest (the README
+#     names the one they ask for), no C++ runtime from the system, nothing
+#     loaded at start but the C library's own libraries, and SDL2's drivers
+#     for X11, Wayland, ALSA and PulseAudio and OpenGL opened by name at run
+#     time;
 #   - the Windows programs: no link time, no debug data, no DLL beside them
 #     (no mingw runtime, SDL or libxmp DLL) and no glu32.
 # Prints each program's size, and what the Linux programs need.
@@ -61,15 +66,29 @@ expected="drwxr-xr-x $windows/
 $zip_list
 instead of
 $expected"
-# zip keeps DOS times: local (UTC here), odd seconds rounded up.
-zip_times=$(TZ=UTC zipinfo -T "$dist/$windows.zip" | awk 'NR > 1 && $1 ~ /^[-d]/ {print $(NF-1)}' | sort -u)
-[ "$zip_times" = "$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')" ] ||
-  fail "the zip's times are $zip_times, not the commit's"
+# Each zip entry's time twice: the MS-DOS field, a local time without a
+# zone (UTC, odd seconds rounded up), and the extended time field (UT), in
+# UTC to the second.
+details=$(TZ=UTC zipinfo -v "$dist/$windows.zip")
+dos_times=$(sed -n 's/.*last modified on (DOS date\/time): *//p' <<<"$details" | sort -u)
+[ "$dos_times" = "$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y %b %-d %T')" ] ||
+  fail "the zip's MS-DOS times are $dos_times, not the commit's in UTC"
+ut_times=$(sed -n 's/.*last modified on (UT extra field modtime): *\(.*\) UTC$/\1/p' <<<"$details")
+[ "$(wc -l <<<"$ut_times")" = 4 ] && [ "$(sort -u <<<"$ut_times")" = "$(date -u -d "@$epoch" '+%Y %b %-d %T')" ] ||
+  fail "the zip's extended times are '$(sort -u <<<"$ut_times" | tr '\n' ' ')', not the commit's on all 4 entries"
 
 rm -rf "$work"
 mkdir -p "$work"
 tar -xzf "$dist/$linux.tar.gz" -C "$work"
 unzip -q "$dist/$windows.zip" -d "$work"
+# Unzipped anywhere on Earth, the files show the commit's time: the extended
+# field is what unzip takes, whatever the time zone.
+for zone in America/Los_Angeles Asia/Kolkata; do
+  there=$work/unzipped-${zone//\//-}
+  TZ=$zone unzip -q "$dist/$windows.zip" -d "$there"
+  times=$(find "$there/$windows" -printf '%T@\n' | sed 's/\..*//' | sort -u)
+  [ "$times" = "$epoch" ] || fail "unzipped in $zone, the files are dated $(tr '\n' ' ' <<<"$times"), not $epoch"
+done
 
 # The text, against the show's own credits.
 credits=$(sed -n '/CreditsText\[/,/^};/p' "$copy/src/scenes/starfield_scene.cpp" |
@@ -77,7 +96,10 @@ credits=$(sed -n '/CreditsText\[/,/^};/p' "$copy/src/scenes/starfield_scene.cpp"
 [ -n "$credits" ] || fail "no credits found in src/scenes/starfield_scene.cpp"
 for text in "$work/$linux/README.txt" "$work/$windows/README.txt"; do
   plain=$(tr -d '\r' <"$text")
-  for needed in "Tessel $version" "Run Fullscreen ?" "Esc quits" "OpenGL 3.3" "compatibility profile" "tessel720" "tessel1080"; do
+  for needed in "Tessel $version" "Run Fullscreen ?" "Esc quits" "OpenGL 3.3" "compatibility profile" \
+    "tessel720" "tessel1080" "./tessel720" "double-click" "Window init fail   (2)" \
+    "System init fail   (3)" "Loadbar init fail  (4)" "MESA_GL_VERSION_OVERRIDE=3.3COMPAT ./tessel720" \
+    "Windows 7 or later"; do
     grep -qF "$needed" <<<"$plain" || fail "${text#"$work/"} does not say '$needed'"
   done
   while IFS= read -r line; do
@@ -100,6 +122,10 @@ for size in 720 1080; do
   echo "check_archives: tessel$size: newest glibc symbol version $newest"
   [ "$(printf '%s\n' "$newest" GLIBC_2.31 | sort -V | tail -n 1)" = GLIBC_2.31 ] ||
     fail "tessel$size needs $newest, newer than Debian 11's GLIBC_2.31"
+  # The text names the oldest glibc that starts the programs: the newest
+  # version they ask for.
+  stated=$(grep -o 'glibc [0-9.]* or later' "$work/$linux/README.txt" | awk '{print $2}')
+  [ "GLIBC_$stated" = "$newest" ] || fail "README.txt says glibc ${stated:-?}, tessel$size asks for $newest"
   grep -qE 'GLIBCXX_|CXXABI_|GCC_[0-9]' <<<"$symbols" &&
     fail "tessel$size takes the C++ runtime from the system"
   grep -qE '\.symtab|\.debug_' <<<"$(readelf -S "$program")" && fail "tessel$size is not stripped"
