@@ -2,9 +2,9 @@
 # The Linux release on a machine that has nothing of ours: the tarball in
 # DIST (a make dist output folder) unpacked into a minimal Debian root
 # (cached, scripts/debian-root) with a graphics driver (Mesa), Xvfb and what
-# the end-to-end helpers need, but no compiler and no -dev package. Inside it
-# tests/app/e2e_show.sh plays each program (tessel720, or those named) to the
-# cyan emblem and ends it with Esc.
+# the end-to-end helpers need, but no compiler, no -dev package and no GLU
+# (libglu1-mesa). Inside it tests/app/e2e_show.sh plays each program
+# (tessel720, or those named) to the cyan emblem and ends it with Esc.
 #
 #   root_show.sh SUITE DIST OUTPUT_DIR [PROGRAM...]
 #
@@ -47,8 +47,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # The driver and the X server; Xvfb's recommended core fonts, which SDL's own
-# message boxes need; the e2e helpers' X tools and ImageMagick.
-packages=(libgl1-mesa-dri libgl1 libglu1-mesa xvfb xfonts-base xdotool x11-utils imagemagick)
+# message boxes need; the e2e helpers' X tools and ImageMagick. No GLU: the
+# programs have their own.
+packages=(libgl1-mesa-dri libgl1 xvfb xfonts-base xdotool x11-utils imagemagick)
 cache=${TESSEL_DIST_CACHE:-$HOME/.cache/tessel-dist}
 debian_prepare "$cache" "$suite" play "${packages[@]}"
 
@@ -72,6 +73,7 @@ echo "root_show: $(debian_run "$root" sh -c '. /etc/os-release; echo "$PRETTY_NA
 for tool in cc gcc g++ c++ ld; do
   debian_run "$root" sh -c "command -v $tool" >/dev/null && fail "the root has a $tool"
 done
+debian_run "$root" ldconfig -p | grep -q 'libGLU\.so' && fail "the root has libGLU"
 for program in "${programs[@]}"; do
   libraries=$(debian_run "$root" ldd "/opt/tessel/$program")
   echo "$libraries" | sed "s/^/root_show: ldd $program: /"
