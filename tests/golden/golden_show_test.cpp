@@ -1,10 +1,12 @@
 // The whole show on a virtual clock at 60 steps per second, silent (no
-// syncs), rendered at 1280x720. Twelve frames are kept and told apart by
-// their colours: each must show its scene, and the credits must run from the
-// star field's start until the fade.
-#include <GL/gl.h>
+// syncs), at 1280x720. Twelve frames are drawn, kept and told apart by their
+// colours: each must show its scene, and the credits must run from the star
+// field's start until the fade. The steps between them are taken without
+// drawing, as the capture takes them: the scenes' state never depends on GL,
+// so the kept frames are the ones every step drawn would give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -75,10 +77,7 @@ TEST(GoldenShowTest, EveryKeptFrameShowsItsScene) {
         MoveVirtualClock(Origin + static_cast<std::uint32_t>(k * 1000 / Fps));
         const bool keep = k % Fps == 0 && std::find(std::begin(keptSeconds), std::end(keptSeconds),
                                                     k / Fps) != std::end(keptSeconds);
-        if (!keep) glEnable(GL_RASTERIZER_DISCARD);
-        const int ended = DemoFrame();
-        glDisable(GL_RASTERIZER_DISCARD);
-        if (ended) break;
+        if (DemoFrame(keep) != 0) break;
         if (keep) {
             const auto frame = ReadHeadlessFrame();
             char name[64];
