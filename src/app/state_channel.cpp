@@ -45,7 +45,8 @@ void ReportSync(std::uintptr_t instrument) {
 bool OpenStateChannel() {
     const char* path = std::getenv(ChannelVariable);
     if (!path || !*path) return true;
-    channel = std::fopen(path, "w");
+    // Binary, so that a line ends in "\n" on Windows too, as the readers expect.
+    channel = std::fopen(path, "wb");
     if (!channel) {
         std::fprintf(stderr, "tessel: cannot write the state channel %s\n", path);
         return false;
