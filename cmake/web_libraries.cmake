@@ -1,9 +1,10 @@
 # The system libraries of the browser build, as the same targets the other
 # systems have: tessel_system_xmp and tessel_system_freetype, static wasm
 # libraries built from Debian's source packages by scripts/build-web-deps
-# (cached outside the tree, so a new build directory costs nothing), and
-# tessel_system_gl, which is WebGL2 from emscripten's own JavaScript library
-# behind the fixed-function stand-in of src/platform/gl.
+# (cached outside the tree, so a new build directory costs nothing). OpenGL is
+# WebGL2 from emscripten's own JavaScript library behind the fixed-function
+# stand-in of src/platform/gl, which src/platform/CMakeLists.txt makes the
+# browser's tessel_opengl.
 set(TESSEL_WEB_DEPS_CACHE "" CACHE PATH "Where build-web-deps keeps its libraries (default ~/.cache/tessel-web)")
 execute_process(
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-web-deps ${TESSEL_WEB_DEPS_CACHE}
@@ -29,4 +30,3 @@ set_target_properties(tessel_system_freetype PROPERTIES
   IMPORTED_LOCATION ${TESSEL_WEB_PREFIX}/lib/libfreetype.a
   INTERFACE_INCLUDE_DIRECTORIES ${TESSEL_WEB_PREFIX}/include/freetype2)
 
-add_library(tessel_system_gl INTERFACE)
