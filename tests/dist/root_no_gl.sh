@@ -13,42 +13,21 @@
 # Exit code 77 (skipped) when not root, or debootstrap or an X tool is missing.
 set -uo pipefail
 
-suite=$1
-dist=$2
 out=$3
 program=${4:-tessel720}
-here=$(cd "$(dirname "$0")" && pwd)
-repo=$(cd "$here/../.." && pwd)
-
-if [ "$(id -u)" -ne 0 ] || ! command -v debootstrap >/dev/null; then
-  echo "root_no_gl: needs root and debootstrap (a Debian root, chroot and mounts); skipping"
-  exit 77
-fi
-tarball=$(find "$dist" -maxdepth 1 -name 'tessel-*-linux-x86_64.tar.gz' 2>/dev/null | head -n 1)
-[ -n "$tarball" ] || { echo "root_no_gl: no Linux tarball in $dist"; exit 1; }
+source "$(dirname "$0")/root_lib.sh" root_no_gl "$1" "$2"
 
 source "$repo/tests/support/x_session.sh"
 require_tools root_no_gl Xvfb xdotool xwininfo import
 
-debian_who="root_no_gl $suite"
-source "$repo/scripts/debian-root"
-overlay=""
 xvfb_pid=""
 show_pid=""
-cleanup() {
-  local status=$?
-  trap - EXIT INT TERM
+stop_programs() {
   [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
-  debian_unmount
-  [ -n "$overlay" ] && debian_remove "$overlay"
-  exit "$status"
 }
 set -e
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # What SDL's X11 driver opens (libX11 and libXext, the rest if there), as any
 # X desktop has them.

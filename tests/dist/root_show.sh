@@ -16,35 +16,11 @@
 # Exit code 77 (skipped) when not root or debootstrap is missing.
 set -uo pipefail
 
-suite=$1
-dist=$2
 out=$3
+source "$(dirname "$0")/root_lib.sh" root_show "$1" "$2"
 shift 3
 programs=("${@:-tessel720}")
-here=$(cd "$(dirname "$0")" && pwd)
-repo=$(cd "$here/../.." && pwd)
-
-if [ "$(id -u)" -ne 0 ] || ! command -v debootstrap >/dev/null; then
-  echo "root_show: needs root and debootstrap (a Debian root, chroot and mounts); skipping"
-  exit 77
-fi
-tarball=$(find "$dist" -maxdepth 1 -name 'tessel-*-linux-x86_64.tar.gz' 2>/dev/null | head -n 1)
-[ -n "$tarball" ] || { echo "root_show: no Linux tarball in $dist"; exit 1; }
-
-debian_who="root_show $suite"
-source "$repo/scripts/debian-root"
-overlay=""
-cleanup() {
-  local status=$?
-  trap - EXIT INT TERM
-  debian_unmount
-  [ -n "$overlay" ] && debian_remove "$overlay"
-  exit "$status"
-}
 set -e
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # The driver and the X server; Xvfb's recommended core fonts, which SDL's own
 # message boxes need; the e2e helpers' X tools and ImageMagick. No GLU: the
