@@ -135,15 +135,12 @@ case "$scenario" in
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended when it lost the focus"
     is_fullscreen "$window" || fail "the show left full screen when it lost the focus"
     xdotool windowraise "$window" windowfocus "$window"
-    wait_for_show_time "$(awk -v t="$(latest_show_time)" 'BEGIN {print t + 1}')" 60 >/dev/null ||
-      fail "the show stopped when it took the focus back"
-    shot show_again
+    back=$(awk -v t="$(latest_show_time)" 'BEGIN {print t + 1}')
+    wait_for_picture show_again "$back" 20 is_emblem 60 >/dev/null
     is_fullscreen "$window" || fail "the show is not full screen again"
     xwininfo -root -tree | grep -E "$SHOW_WINDOW" | grep -q " $SHOW_SIZE+0+0 " ||
       fail "the show no longer covers the screen"
     [ "$(screen_size)" = "$SHOW_SIZE" ] || fail "the screen is at $(screen_size)"
-    is_green "$out/show_again.png" || is_cyan "$out/show_again.png" ||
-      fail "the emblem is not on the screen again: $(channel_maxima "$out/show_again.png")"
     echo "e2e: focus lost and regained: still full screen over $SHOW_SIZE, the show still running"
     kill "$other" 2>/dev/null
     quit_with_escape "$window" "after the focus came back, "

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs a show program end to end on a virtual X display of its own and drives
 # it with the keyboard, as a user would. Every wait is on the show's state
-# channel (TESSEL_STATE): screenshots are taken at the show times it reports.
+# channel (TESSEL_STATE): screenshots are taken at the show times it reports,
+# and a look is checked over seconds of show time, not on one frame.
 #
 #   e2e_show.sh PROGRAM OUTPUT_DIR SCENARIO
 #
 # Scenarios:
 #   esc          No to the question (a window centred on a screen of the
 #                program's size, twice that for tessel1080), screenshots of
-#                the loading screen if caught and of the emblem at 1.5 and
-#                5 s of show time, then Esc: exit code 0 within a second.
+#                the loading screen if caught, of the emblem from 1.5 s and
+#                cyan from 5 s of show time, then Esc: exit code 0 within a
+#                second.
 #   fullscreen   Yes on a screen of the program's size: a borderless window
 #                over the whole screen, the emblem, then Esc: exit code 0
 #                within a second.
@@ -56,9 +58,9 @@ case "$scenario" in
     # The slab on its way (kept to look at: a slow frame rate may already show
     # it settled), then the emblem swirling cyan.
     wait_for_emblem emblem_1_5s 120
-    wait_for_show_time 5 120 >/dev/null || fail "the show never reached 5 s"
-    shot emblem_5s
-    is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
+    # Cyan once the cubes swirl, through dark moments as they turn in depth.
+    at=$(wait_for_picture emblem_5s 5 20 is_cyan 120)
+    echo "e2e: the emblem cyan at ${at} s"
 
     quit_with_escape "$window" ""
     wait_for_state '^quit ' 1 >/dev/null || fail "the show did not report the quit"

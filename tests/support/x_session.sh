@@ -180,16 +180,38 @@ wait_for_show_time() {
   done
 }
 
-# wait_for_emblem NAME TIMEOUT: once the show is 1.5 s in, a screenshot as
-# NAME.png must show the emblem: green on its approach, cyan once the cubes
-# swirl. It holds from about 1 s to the first switch at 24 s, so whichever
-# frame is on the screen by the time the screenshot is taken shows it.
+# wait_for_picture NAME FROM UNTIL TEST TIMEOUT: once the show has reached
+# show time FROM, screenshots as NAME.png until one passes TEST (a function
+# of the picture's file); prints the show time reported when it was taken.
+# Fails once the show is past UNTIL without one, or after TIMEOUT seconds. A
+# scene's look may pass through dark moments (the emblem swirls in depth
+# through black), so a check is made over seconds of show time, not on one
+# frame.
+wait_for_picture() {
+  local name=$1 from=$2 until=$3 test=$4 timeout=$5 deadline at
+  wait_for_show_time "$from" "$timeout" >/dev/null || fail "the show never reached ${from} s"
+  deadline=$(($(now) + timeout * 1000))
+  for (( ; ; )); do
+    at=$(latest_show_time)
+    shot "$name"
+    if "$test" "$out/$name.png"; then
+      echo "$at"
+      return 0
+    fi
+    awk -v t="$at" -v u="$until" 'BEGIN {exit !(t > u)}' &&
+      fail "no $test picture from ${from} to ${until} s, the last at ${at} s: $(channel_maxima "$out/$name.png")"
+    [ "$(now)" -lt "$deadline" ] || fail "no $test picture within ${timeout} s"
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before a $test picture"
+  done
+}
+
+# The emblem, green on its approach or cyan once the cubes swirl.
+is_emblem() { is_green "$1" || is_cyan "$1"; }
+
+# wait_for_emblem NAME TIMEOUT: the emblem on the screen from 1.5 s of show
+# time, before the first switch at 24 s.
 wait_for_emblem() {
-  local name=$1 timeout=$2
-  wait_for_show_time 1.5 "$timeout" >/dev/null || fail "the show never reached 1.5 s"
-  shot "$name"
-  is_green "$out/$name.png" || is_cyan "$out/$name.png" ||
-    fail "no emblem on the screen at 1.5 s: $(channel_maxima "$out/$name.png")"
+  wait_for_picture "$1" 1.5 20 is_emblem "$2" >/dev/null
 }
 
 # The longest of the frames the last two seconds of time lines report, in

@@ -6,11 +6,11 @@
 #   wine_show.sh PREFIX PROGRAM OUTPUT_DIR SCENARIO
 #
 # Scenarios:
-#   esc          N to the question (a window), screenshots of the emblem at
-#                1.5 and 5 s of show time (green or cyan, then cyan), then
-#                Esc: exit code 0 within a second; the 5 s picture has the
-#                colour shares of the same show time rendered headless on
-#                Linux.
+#   esc          N to the question (a window), screenshots of the emblem from
+#                1.5 s of show time (green or cyan) and from 5 s (cyan and
+#                lit), then Esc: exit code 0 within a second; the cyan
+#                picture has the colour shares of the show at 5 s rendered
+#                headless on Linux.
 #   fullscreen   Y on a 1280x720 screen: the mode switch, a borderless window
 #                over the whole screen, the emblem, then Esc.
 #   window-fail  Y on a 1920x1080 screen, where Wine offers no 1280x720 mode:
@@ -153,6 +153,9 @@ same_palette_as_linux() {
     }' || fail "the Windows picture's colours do not match Linux's at ${second} s"
 }
 
+# The emblem cyan with a part of the screen lit that tells colours apart.
+lit_cyan() { is_cyan "$1" && colour_shares "$1" | awk '{exit !($1 >= 0.02)}'; }
+
 # What Wine's fps channel said last.
 report_frame_rate() {
   grep -o 'approx [0-9.]*fps' "$out/show.log" | tail -n 5 | tr '\n' ' ' | sed 's/^/wine: frame rate: /'
@@ -168,12 +171,14 @@ case "$scenario" in
     # Longer limits than on Linux: the show comes up slower under Wine.
     wait_for_emblem emblem_1_5s 300
     echo "wine: the emblem showed $(seconds "$(ms_since "$launched")")s after start"
-    wait_for_show_time 5 300 >/dev/null || fail "the show never reached 5 s"
-    shot emblem_5s
-    is_cyan "$out/emblem_5s.png" || fail "not cyan at about 5 s: $(channel_maxima "$out/emblem_5s.png")"
+    # Cyan and lit enough to compare, through the dark moments of the swirl.
+    at=$(wait_for_picture emblem_cyan 5 20 lit_cyan 300)
+    echo "wine: the emblem cyan at ${at} s"
     quit_with_escape "$window"
     report_frame_rate
-    same_palette_as_linux "$out/emblem_5s.png" 5
+    # Against the Linux picture at 5 s, whose lit cubes are many: the palette
+    # is the emblem's whatever the moment of its swirl.
+    same_palette_as_linux "$out/emblem_cyan.png" 5
     ;;
 
   fullscreen)
