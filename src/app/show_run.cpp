@@ -22,10 +22,6 @@ void Announce(const ShowWatcher& watcher, const char* state) {
     if (watcher.stateChanged) watcher.stateChanged(state);
 }
 
-double ShowSeconds() {
-    return static_cast<double>(static_cast<std::int32_t>(frameStart - startTime)) / 1000.0;
-}
-
 int Exit(int code) {
     ReportState("exit %d", code);
     CloseStateChannel();
@@ -49,7 +45,7 @@ void RunFrameLoop(AppWindow& app, const ShowWatcher& watcher) {
         const bool quit = PumpWindowEvents();
         // At the end of the show nothing was drawn: leave without showing it.
         if (DemoFrame() != 0) {
-            ReportState("end %.3f", ShowSeconds());
+            ReportStateAtShowTime("end");
             return;
         }
         ReportFrameState();
@@ -58,7 +54,7 @@ void RunFrameLoop(AppWindow& app, const ShowWatcher& watcher) {
         }
         PresentAppWindow(app);
         if (quit) {
-            ReportState("quit %.3f", ShowSeconds());
+            ReportStateAtShowTime("quit");
             return;
         }
     }

@@ -73,6 +73,10 @@ void ReportState(const char* format, ...) {
     std::fflush(channel);
 }
 
+void ReportStateAtShowTime(const char* event) {
+    ReportState("%s %.3f", event, Seconds(ShowMilliseconds()));
+}
+
 void ReportFrameState() {
     if (!channel || !sceneManager) return;
     // Syncs are watched from the first frame of the loop on, so that a start

@@ -30,6 +30,9 @@ bool StateChannelOpen();
 // One line, printf-style, without its newline.
 void ReportState(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// One line of the event's name and the show time of the frame last stepped.
+void ReportStateAtShowTime(const char* event);
+
 // After each frame step: the scene that became current, and the show time
 // when a quarter of a second has passed since the last time line. Also
 // reports every sync the scenes receive from now on.

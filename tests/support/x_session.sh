@@ -27,10 +27,6 @@ now() {
 }
 ms_since() { echo $(($(now) - $1)); }
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
-sleep_until() {
-  local wait=$(($1 - $(now)))
-  [ "$wait" -gt 0 ] && sleep "$(seconds "$wait")"
-}
 
 # A screen of the given size on the first free display number; Xvfb picks it
 # and reports it once it accepts connections. An X server resets itself when
