@@ -1,59 +1,59 @@
 #pragma once
 // Instrument syncs held back until their note is heard. The mixer runs ahead
-// of the listener by whatever the audio device holds; a sync called as its
+// of the listener by whatever the audio output holds; a sync called as its
 // tick is mixed would move the picture before the sound. Each note is
-// stamped with its frame in the output stream, and a thread of the music
-// layer calls its syncs once the device has played that frame.
+// stamped with its frame in the output stream, and a releaser of this layer
+// (a thread, or a browser page's timers) calls its syncs once the output has
+// played that frame.
+//
+// The syncs go on to the show's sync queue, which takes one producer at a
+// time: the releaser, or a caller that holds the releases (a skip, which
+// calls the skipped notes' syncs itself).
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 
-#include "music/music.h"
-
-struct HeldSync {
-    std::uint64_t frame;  // the note's first frame in the output stream
-    SYNCPROC* proc;
-    HSYNC handle;
-    DWORD music;
-    DWORD data;
-    void* user;
-};
+#include "music/held_sync_queue.h"
 
 class HeardSyncs {
 public:
     // Frames the listener has heard so far (the output's play position).
     using PlayPosition = std::function<std::uint64_t()>;
 
-    // Starts the thread that releases the syncs as their frames are played.
+    // Starts the releaser.
     HeardSyncs(PlayPosition played, int rate);
-    // Ends the thread; syncs still held are dropped, uncalled.
+    // Ends the releaser; syncs still held are dropped, uncalled.
     ~HeardSyncs();
     HeardSyncs(const HeardSyncs&) = delete;
     HeardSyncs& operator=(const HeardSyncs&) = delete;
 
     // From the mixer; kept in stream order.
     void Hold(const HeldSync& sync);
-    // Drops the held syncs of one music (freed or stopped).
+    // Drops the held syncs of one music (freed, stopped or moved), after any
+    // release under way: none of them is called once it returns.
     void Drop(DWORD music);
+    // While the lock lives no sync is released. Not from a sync callback.
+    [[nodiscard]] std::unique_lock<std::mutex> HoldReleases();
 
 private:
-    // In a browser page, timers release the syncs in place of the thread.
-    friend struct HeardSyncsTicker;
+    // A thread natively; in a browser page, which has none, timers.
+    struct Releaser;
 
-    void Run();
-    // Calls every held sync whose frame has been played, in stream order,
-    // outside the lock.
+    // Calls every held sync whose frame has been heard, in stream order,
+    // outside the queue's lock.
     void ReleaseDue();
+    // What the releaser notes of each sync it calls (a page counts them).
+    void Released(const HeldSync& sync, std::uint64_t heard) const;
 
     PlayPosition played;
     int rate;
-    std::mutex mutex;
+    std::mutex releasing;  // held while syncs are called
+    std::mutex mutex;      // guards queue and stopping
     std::condition_variable changed;
-    std::deque<HeldSync> held;
+    HeldSyncQueue queue;
     bool stopping = false;
-    std::thread releaser;
+    std::unique_ptr<Releaser> releaser;
 };

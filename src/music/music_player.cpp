@@ -4,7 +4,8 @@
 //   the eight calls it makes (music/music.h): open the default output,
 //   load a module from memory, instrument syncs, play, volume slide, stop,
 //   stop output, free. The device under it is the platform's audio output
-//   (platform/audio/audio_output.h): SDL2 audio on Linux, waveOut on Windows.
+//   (platform/audio/audio_output.h): SDL2 audio on Linux, waveOut on Windows,
+//   Web Audio in a browser page.
 // LIMITATIONS: one output, 16-bit stereo with a 1,024-frame buffer, at the
 //   rate asked for at init; modules are rendered at that rate whatever the
 //   load call asks. Only instrument syncs. The load flags are not looked at:
@@ -20,8 +21,9 @@
 //   read after it starts with the sound; in a browser page the wait gives
 //   the page back to the browser (Asyncify), whose timers move the output.
 //   MusicSkipTo brings a music to a later place at once, calling the skipped
-//   notes' syncs on the spot. A sync callback must not free its own module.
-//   With no audio device every call fails, quietly.
+//   notes' syncs on the spot, while no held sync is released. A sync
+//   callback must not free its own module. With no audio device every call
+//   fails, quietly.
 // DEPENDENCIES: libxmp through the module renderer, an audio output backend.
 // ---------------------------------------------------------------------------
 #include <algorithm>
@@ -326,6 +328,8 @@ BOOL MusicSkipTo(HMUSIC handle, QWORD frame) {
     if (!music) return False;
     // The notes of the old place are never heard.
     output->heard->Drop(handle);
+    // The skipped notes' syncs are called here, never beside a release.
+    const auto noRelease = output->heard->HoldReleases();
     ModuleRenderer& renderer = *music->renderer;
     if (renderer.FramesRendered() > frame) renderer.Restart();
     CalledAtOnce listener(*music);

@@ -1,9 +1,10 @@
 #pragma once
 // The one registry of scenes by name, with the current and the pending scene.
 // Switches wait for the next Update so that Leave, Enter and the new scene's
-// first Update happen together on the frame thread. Music syncs may arrive on
-// the audio thread; they are queued and handed to the scene that is current
-// when the frame thread delivers them, at the start of Update.
+// first Update happen together on the frame thread. Music syncs arrive on
+// the music layer's releasing thread (or, in a skip, on the frame thread
+// itself); they are queued and handed to the scene that is current when the
+// frame thread delivers them, at the start of Update.
 
 #include <atomic>
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     void RequestSwitch(const std::string& name);
     void Update(float dt);
     void Render();
-    // Safe to call from the audio thread.
+    // From one thread at a time (the sync queue's producer), any thread.
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user);
     int NextId();

@@ -1,8 +1,10 @@
 #pragma once
-// Bounded lock-free queue carrying music syncs from the audio thread (one
-// producer) to the frame thread (one consumer). When the frame thread falls
-// behind, the producer drops the oldest sync and counts it, so a stalled frame
-// never blocks the mixer. Each slot carries a sequence stamp: a consumer that
+// Bounded lock-free queue carrying music syncs from the music layer (one
+// producer at a time: its releasing thread, or a skip on the frame thread
+// while the releases are held, the hand-over ordered by that lock) to the
+// frame thread (one consumer). When the frame thread falls behind, the
+// producer drops the oldest sync and counts it, so a stalled frame never
+// blocks the music. Each slot carries a sequence stamp: a consumer that
 // reads a slot while the producer reuses it sees the stamp change and retries.
 
 #include <array>
@@ -21,7 +23,7 @@ class SyncQueue {
 public:
     static constexpr std::size_t Capacity = 256;
 
-    // Producer side (the audio thread).
+    // Producer side: one thread at a time.
     void Push(const MusicSync& sync);
 
     // Consumer side (the frame thread). False when empty.

@@ -1,6 +1,7 @@
 #pragma once
-// Where OpenGL entry points come from: the window-system backend that made
-// the context current installs its own look-up (SDL, EGL).
+// Where OpenGL entry points come from: the backend that made the context
+// current installs its own look-up (SDL, WGL, EGL, or the browser's WebGL
+// with the fixed-function calls drawn over it).
 
 using GlProc = void (*)();
 using GlProcLoader = GlProc (*)(const char* name);

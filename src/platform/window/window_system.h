@@ -1,7 +1,10 @@
 #pragma once
 // The window system as the shell sees it: the two message boxes, the display
 // mode, the pointer, the one window with its OpenGL context, the event pump
-// and the buffer swap. Everything here runs on the main thread.
+// and the buffer swap. Everything here runs on the main thread; in a browser
+// page that is the page's one thread, and the calls that wait for the
+// visitor (the boxes, the buffer swap) give the page back to the browser
+// meanwhile.
 
 struct WindowSystem;  // the connection to the window system
 struct NativeWindow;  // one top-level window that OpenGL can draw into
@@ -9,8 +12,8 @@ struct GlContext;     // one OpenGL rendering context
 
 // A question with Yes and No buttons and no owner window, answered with the
 // keys of the platform's own boxes: Y and N everywhere, and Return for Yes;
-// Escape chooses No on Linux and does nothing on Windows (its Yes/No box has
-// no Cancel). True for Yes; false for No, a closed box, or when no box can be
+// Escape chooses No on Linux and in a browser page and does nothing on
+// Windows (its Yes/No box has no Cancel). True for Yes; false for No, a closed box, or when no box can be
 // shown at all.
 bool AskYesNo(const char* caption, const char* text);
 
