@@ -45,9 +45,13 @@ TEST(HeldSyncQueueTest, ReleasesInStreamOrderOnceHeardAndDropsPerMusic) {
         std::vector<DWORD> due;
     };
     const Case cases[] = {
-        {0, {}},    {50, {}},                  // being played, not yet heard
-        {51, {0}},  {101, {1}},    {101, {}},  // taken once only
-        {300, {2}}, {301, {3, 4}},
+        {0, {}},        // nothing heard
+        {50, {}},       // being played, not yet heard
+        {51, {0}},      // played past
+        {101, {1}},     //
+        {101, {}},      // taken once only
+        {300, {2}},     //
+        {301, {3, 4}},  // one frame, in the order held
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heard);
