@@ -1,9 +1,9 @@
 #pragma once
-// The show started part-way, as the page's #t=SECONDS asks: the show is
-// brought to that time the way the capture tool reaches it (frame steps on a
-// virtual clock at 60 a second, the scenes stepped without drawing, each
-// step's instrument syncs from the music mixed up to it), so the scenes stand
-// exactly where a capture's frame at that time shows them. Then the music
+// The show started part-way, as --t=SECONDS and the page's #t=SECONDS ask:
+// the show is brought to that time the way the capture tool reaches it (the
+// show stepper at 60 steps a second, the scenes stepped without drawing, each
+// step's instrument syncs from the music skipped up to it), so the scenes
+// stand exactly where a capture's frame at that time shows them. Then the music
 // plays on from there, and the show's clock runs on the system clock, reading
 // that time when the music's sound at it is heard.
 

@@ -21,7 +21,6 @@
 
 namespace {
 constexpr int DefaultDevice = -1;
-constexpr DWORD OutputRate = 44100;
 constexpr DWORD FirstInstrument = 1;
 constexpr DWORD LastInstrument = 19;
 // High word 0xFFFF: any note; the upper 32 bits are all ones as well.
@@ -58,7 +57,7 @@ int DemoInit(ProgressCallback* progress) {
 
     progress->report(progress->context, 200);
 
-    BASS_Init(DefaultDevice, OutputRate, 0, nullptr, nullptr);
+    BASS_Init(DefaultDevice, ShowSampleRate, 0, nullptr, nullptr);
     const auto soundtrack = EmbeddedSoundtrack();
     music = BASS_MusicLoad(1, soundtrack.data(), 0, static_cast<DWORD>(soundtrack.size()),
                            BASS_MUSIC_RAMPS, 0);

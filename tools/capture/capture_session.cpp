@@ -8,15 +8,10 @@
 #include "app/system_init.h"
 #include "capture_frames.h"
 #include "demo/demo_init.h"
-#include "demo/timeline.h"
-#include "offline_music.h"
-#include "platform/clock/virtual_clock.h"
+#include "music/offline_music.h"
 #include "platform/headless/headless_gl.h"
 
 namespace {
-// Any origin serves; this one makes the 32-bit clock wrap during the show.
-constexpr std::uint32_t Origin = 0xFFFE0000u;
-
 void NoProgress(void*, int) {}
 }  // namespace
 
@@ -34,17 +29,17 @@ bool OpenShow(int height, std::string* error) {
     return true;
 }
 
-CaptureSession::CaptureSession(int fps) : fps(fps) {}
+CaptureSession::CaptureSession(int fps) : stepper(fps) {}
 
 void CaptureSession::Start() {
-    StartVirtualClock(Origin);
+    stepper.StartClock();
     ProgressCallback progress{nullptr, NoProgress};
     DemoInit(&progress);
 }
 
 void CaptureSession::MixUntil(std::int64_t k) {
     const auto started = std::chrono::steady_clock::now();
-    const std::uint64_t samplesDue = static_cast<std::uint64_t>(k) * SampleRate / fps;
+    const std::uint64_t samplesDue = stepper.SoundDueAt(k);
     sound.assign(2 * (samplesDue - samplesMixed), 0);
     RenderOfflineMusic(sound.data(), samplesDue - samplesMixed);
     samplesMixed = samplesDue;
@@ -53,6 +48,5 @@ void CaptureSession::MixUntil(std::int64_t k) {
 
 bool CaptureSession::Step(std::int64_t k, bool draw) {
     MixUntil(k);
-    MoveVirtualClock(Origin + static_cast<std::uint32_t>(k * 1000 / fps));
-    return DemoFrame(draw) == 0;
+    return stepper.Step(k, draw);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The show driven on a virtual clock, one frame step at a time, with its
-// music mixed in step: frame k runs at show time floor(k * 1000 / fps) ms,
-// after the sound up to that time has been mixed, so every instrument sync
-// whose tick falls before it reaches the scenes in that step.
+// The show driven by the show stepper (demo/show_stepper.h) at the capture's
+// frame rate, with its music mixed in step by the offline player, whose
+// sound the capture keeps.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "demo/demo_init.h"
+#include "demo/show_stepper.h"
 
 // The headless context and the show's GL state, at the screen size of the
 // build of this height. False, with *error set, when the show cannot run here.
@@ -14,7 +16,7 @@ bool OpenShow(int height, std::string* error);
 
 class CaptureSession {
 public:
-    static constexpr int SampleRate = 44100;
+    static constexpr int SampleRate = ShowSampleRate;
 
     explicit CaptureSession(int fps);
 
@@ -35,7 +37,7 @@ public:
     double MixSeconds() const { return mixSeconds; }  // spent mixing, for --stats
 
 private:
-    int fps;
+    ShowStepper stepper;
     std::uint64_t samplesMixed = 0;
     std::vector<std::int16_t> sound;
     double mixSeconds = 0;

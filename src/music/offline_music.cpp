@@ -5,7 +5,7 @@
 // LIMITATIONS: one module at a time; no device, so Init always succeeds.
 // DEPENDENCIES: the module renderer (libxmp).
 // ---------------------------------------------------------------------------
-#include "offline_music.h"
+#include "music/offline_music.h"
 
 #include <algorithm>
 #include <memory>
