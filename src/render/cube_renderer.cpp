@@ -5,23 +5,13 @@
 
 #include "app/gl_functions.h"
 #include "render/cube_arrays.h"
+#include "render/cube_draw_common.h"
 #include "render/cube_shaders.h"
-#include "render/math_helpers.h"
-
-// clang-format off
-const float CubeStrip[14 * 3] = {
-     0.5f,  0.5f,  0.5f,   -0.5f,  0.5f,  0.5f,    0.5f, -0.5f,  0.5f,   -0.5f, -0.5f,  0.5f,
-    -0.5f, -0.5f, -0.5f,   -0.5f,  0.5f,  0.5f,   -0.5f,  0.5f, -0.5f,    0.5f,  0.5f,  0.5f,
-     0.5f,  0.5f, -0.5f,    0.5f, -0.5f,  0.5f,    0.5f, -0.5f, -0.5f,   -0.5f, -0.5f, -0.5f,
-     0.5f,  0.5f, -0.5f,   -0.5f,  0.5f, -0.5f,
-};
-// clang-format on
 
 namespace {
 constexpr GLenum GeometryInputType = 0x8DDB;
 constexpr GLenum GeometryOutputType = 0x8DDC;
 constexpr GLenum GeometryVerticesOut = 0x8DDA;
-constexpr float EyeDistance = 5.0f;
 
 struct CubeRenderer {
     GLuint program, vertexShader, fragmentShader, geometryShader;
@@ -33,10 +23,6 @@ struct CubeRenderer {
     float projView[16];
 } renderer;
 
-void CompileShader(GLuint shader, const char* source) {
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-}
 }  // namespace
 
 void InitCubeRenderer() {
@@ -47,9 +33,9 @@ void InitCubeRenderer() {
     renderer.fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
     renderer.geometryShader = gl.glCreateShader(GL_GEOMETRY_SHADER);
 
-    CompileShader(renderer.fragmentShader, CubeFragmentShaderSource);
-    CompileShader(renderer.vertexShader, CubeVertexShaderSource);
-    CompileShader(renderer.geometryShader, CubeGeometryShaderSource);
+    CompileCubeShader(renderer.fragmentShader, CubeFragmentShaderSource);
+    CompileCubeShader(renderer.vertexShader, CubeVertexShaderSource);
+    CompileCubeShader(renderer.geometryShader, CubeGeometryShaderSource);
 
     gl.glAttachShader(renderer.program, renderer.vertexShader);
     gl.glAttachShader(renderer.program, renderer.fragmentShader);
@@ -88,11 +74,7 @@ void DrawCubes(int count) {
 
     gl.glUseProgram(renderer.program);
 
-    glLoadIdentity();
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -EyeDistance);
-    glGetFloatv(GL_MODELVIEW_MATRIX, renderer.view);
-    MultiplyMatrices(renderer.projection, renderer.view, renderer.projView);
+    BeginCubeEye(renderer.projection, renderer.view, renderer.projView);
 
     gl.glUniformMatrix4fv(renderer.viewLocation, 1, GL_FALSE, renderer.view);
     gl.glUniformMatrix4fv(renderer.projViewLocation, 1, GL_FALSE, renderer.projView);
@@ -111,6 +93,5 @@ void DrawCubes(int count) {
     gl.glDisableVertexAttribArray(renderer.positionAttribute);
     gl.glDisableVertexAttribArray(renderer.colorAttribute);
 
-    glPopMatrix();
-    gl.glUseProgram(0);
+    EndCubeEye();
 }

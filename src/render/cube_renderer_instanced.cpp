@@ -15,20 +15,10 @@
 
 #include "app/gl_functions.h"
 #include "render/cube_arrays.h"
+#include "render/cube_draw_common.h"
 #include "render/cube_instanced_shaders.h"
-#include "render/math_helpers.h"
-
-// clang-format off
-const float CubeStrip[14 * 3] = {
-     0.5f,  0.5f,  0.5f,   -0.5f,  0.5f,  0.5f,    0.5f, -0.5f,  0.5f,   -0.5f, -0.5f,  0.5f,
-    -0.5f, -0.5f, -0.5f,   -0.5f,  0.5f,  0.5f,   -0.5f,  0.5f, -0.5f,    0.5f,  0.5f,  0.5f,
-     0.5f,  0.5f, -0.5f,    0.5f, -0.5f,  0.5f,    0.5f, -0.5f, -0.5f,   -0.5f, -0.5f, -0.5f,
-     0.5f,  0.5f, -0.5f,   -0.5f,  0.5f, -0.5f,
-};
-// clang-format on
 
 namespace {
-constexpr float EyeDistance = 5.0f;
 constexpr int StripVertices = 14;
 
 struct CubeRenderer {
@@ -41,11 +31,6 @@ struct CubeRenderer {
     float view[16];
     float projView[16];
 } renderer;
-
-void CompileShader(GLuint shader, const char* source) {
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-}
 
 // One attribute per cube from its own tightly packed buffer.
 void SetUpInstanceAttribute(GLint attribute, GLuint buffer, int components) {
@@ -71,8 +56,8 @@ void InitCubeRenderer() {
     renderer.vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
     renderer.fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
 
-    CompileShader(renderer.fragmentShader, CubeInstancedFragmentShaderSource);
-    CompileShader(renderer.vertexShader, CubeInstancedVertexShaderSource);
+    CompileCubeShader(renderer.fragmentShader, CubeInstancedFragmentShaderSource);
+    CompileCubeShader(renderer.vertexShader, CubeInstancedVertexShaderSource);
 
     gl.glAttachShader(renderer.program, renderer.vertexShader);
     gl.glAttachShader(renderer.program, renderer.fragmentShader);
@@ -115,11 +100,7 @@ void DrawCubes(int count) {
     const int cubes = std::clamp(count, 0, MaxCubes);
     gl.glUseProgram(renderer.program);
 
-    glLoadIdentity();
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -EyeDistance);
-    glGetFloatv(GL_MODELVIEW_MATRIX, renderer.view);
-    MultiplyMatrices(renderer.projection, renderer.view, renderer.projView);
+    BeginCubeEye(renderer.projection, renderer.view, renderer.projView);
     gl.glUniformMatrix4fv(renderer.projViewLocation, 1, GL_FALSE, renderer.projView);
 
     Upload(renderer.positionBuffer, CubePositions, cubes, 3);
@@ -131,6 +112,5 @@ void DrawCubes(int count) {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, StripVertices, cubes);
     glBindVertexArray(0);
 
-    glPopMatrix();
-    gl.glUseProgram(0);
+    EndCubeEye();
 }

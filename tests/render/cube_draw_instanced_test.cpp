@@ -32,17 +32,17 @@
 #include "platform/headless/png_writer.h"
 #include "render/cube_arrays.h"
 #include "render/cube_instanced_shaders.h"
+#include "render/cube_renderer.h"
 #include "render/cube_shaders.h"
 #include "render/math_helpers.h"
 #include "scene/scene_manager.h"
 
-// src/render/cube_renderer.cpp and cube_renderer_instanced.cpp, renamed.
+// src/render/cube_renderer.cpp and cube_renderer_instanced.cpp, renamed; both
+// draw the one CubeStrip.
 void InitGeometryCubeRenderer();
 void DrawGeometryCubes(int count);
-extern const float GeometryCubeStrip[14 * 3];
 void InitInstancedCubeRenderer();
 void DrawInstancedCubes(int count);
-extern const float InstancedCubeStrip[14 * 3];
 
 namespace {
 
@@ -219,7 +219,7 @@ GLuint CapturingProgram(std::initializer_list<std::pair<GLenum, const char*>> sh
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     glUseProgram(program);
-    glUniform3fv(glGetUniformLocation(program, "Cube"), 14, GeometryCubeStrip);
+    glUniform3fv(glGetUniformLocation(program, "Cube"), 14, CubeStrip);
     return program;
 }
 
@@ -318,7 +318,6 @@ TEST(CubeDrawInstancedTest, ClipPositionsAreTheGeometryShadersToTheBit) {
     if (Height() != 720) GTEST_SKIP() << "the same at every size; the 720 program runs it";
     const KeptArrays kept;
     FillScatteredCubes();
-    EXPECT_EQ(std::memcmp(GeometryCubeStrip, InstancedCubeStrip, sizeof GeometryCubeStrip), 0);
     float projection[16], view[16], projView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glPushMatrix();
