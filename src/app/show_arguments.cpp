@@ -6,7 +6,8 @@
 
 namespace {
 constexpr const char* SeekPrefix = "--t=";
-}
+constexpr const char* SizePrefix = "--size=";
+}  // namespace
 
 float SeekFromArguments(int argc, char** argv) {
     float seconds = 0.0f;
@@ -21,4 +22,14 @@ float SeekFromArguments(int argc, char** argv) {
         }
     }
     return seconds;
+}
+
+int ScreenHeightFromArguments(int argc, char** argv) {
+    int height = 720;
+    const std::size_t prefixLength = std::strlen(SizePrefix);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], SizePrefix, prefixLength) != 0) continue;
+        height = std::strcmp(argv[i] + prefixLength, "1080") == 0 ? 1080 : 720;
+    }
+    return height;
 }

@@ -1,5 +1,3 @@
-// The capture tool renders either build's screen size, chosen by --size, so
-// its size is a run-time value rather than the programs' compile definition.
 #include "capture_frames.h"
 
 #include <algorithm>
@@ -7,10 +5,6 @@
 
 #include "app/screen_size.h"
 #include "demo/timeline.h"
-
-namespace {
-int height = 720;
-}  // namespace
 
 std::int64_t FrameAt(double seconds, int fps) {
     return static_cast<std::int64_t>(std::ceil(seconds * fps - 1e-9));
@@ -24,15 +18,4 @@ FrameSpan RequestedSpan(const CaptureOptions& options) {
 FrameSpan SegmentSpan(FrameSpan whole, int i, int n) {
     const std::int64_t total = whole.end - whole.first;
     return {whole.first + total * i / n, whole.first + total * (i + 1) / n};
-}
-
-void SetCaptureScreenSize(int newHeight) {
-    height = newHeight;
-}
-
-int ScreenWidth() {
-    return ScreenWidthFor(height);
-}
-int ScreenHeight() {
-    return height;
 }

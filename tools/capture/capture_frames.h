@@ -21,7 +21,3 @@ FrameSpan RequestedSpan(const CaptureOptions& options);
 
 // The i-th of n spans that differ in length by at most one frame.
 FrameSpan SegmentSpan(FrameSpan whole, int i, int n);
-
-// The screen the show draws to from now on (ScreenWidth(), ScreenHeight()):
-// the build of this height.
-void SetCaptureScreenSize(int height);

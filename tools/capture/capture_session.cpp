@@ -16,7 +16,7 @@ void NoProgress(void*, int) {}
 }  // namespace
 
 bool OpenShow(int height, std::string* error) {
-    SetCaptureScreenSize(height);
+    SetScreenHeight(height);
     if (!OpenHeadlessGl(ScreenWidth(), ScreenHeight(), error)) {
         *error = "no OpenGL: " + *error;
         return false;
