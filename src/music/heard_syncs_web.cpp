@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "music/heard_syncs.h"
+#include "platform/page/page_stats_web.h"
 
 namespace {
 
@@ -30,14 +31,9 @@ HeardSyncs* active = nullptr;
 long timer = 0;
 bool frameLoopStarted = false;
 
-// clang-format off
-EM_JS(void, NoteSyncReleased, (double lateMilliseconds), {
-    if (typeof window === 'undefined') return;
-    var stats = window.tesselStats || (window.tesselStats = {});
-    stats.syncsDelivered = (stats.syncsDelivered || 0) + 1;
-    (stats.syncLateMs || (stats.syncLateMs = [])).push(lateMilliseconds);
-});
-// clang-format on
+void NoteSyncReleased(double lateMilliseconds) {
+    PageStatsSyncReleased(lateMilliseconds);
+}
 
 }  // namespace
 

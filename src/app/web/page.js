@@ -7,8 +7,9 @@
 // showing ends. #t=SECONDS starts the show at that time.
 //
 // window.tesselStats tells whoever watches (the tests) how it goes: the
-// page keeps state, the program counts frames and show time, and the sound
-// keeps its own counters there.
+// page keeps state and resets the counts for each showing; the program
+// counts frames, show time, the sound and its syncs there
+// (src/platform/page/page_stats_web.js).
 'use strict';
 
 (() => {
@@ -16,15 +17,11 @@
   const build = params.get('size') === '1080' ? 'tessel1080' : 'tessel720';
 
   const stats = {
-    frames: 0,
-    audioFramesPlayed: 0,
-    underruns: 0,
-    syncsDelivered: 0,
     syncLateMs: [],
     state: 'question',
-    showTime: 0,
     showings: 0,  // showings that have ended, whichever way
   };
+  resetStats();
   window.tesselStats = stats;
 
   const stage = document.getElementById('stage');
@@ -35,10 +32,13 @@
   let compiled = null;  // the program's WebAssembly module, compiled once
   let current = null;   // the running showing's module object
 
+  // Everything the program counts, back to nothing.
   function resetStats() {
     stats.frames = 0;
     stats.audioFramesPlayed = 0;
+    stats.audioQueuedMs = 0;
     stats.underruns = 0;
+    stats.soundGapMs = 0;
     stats.syncsDelivered = 0;
     stats.syncLateMs.length = 0;
     stats.showTime = 0;
@@ -52,7 +52,8 @@
   }
 
   // The sound may only start in a user's gesture: made (or woken) here, in
-  // the handler of the answer, and handed to the running program.
+  // the handler of the answer, and handed to the running program, which
+  // makes none of its own.
   function startAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
@@ -133,6 +134,7 @@
     if (stats.state === 'failed') window.setTimeout(startShowing, 0);
   }
 
+  // Also the program's, when its show leaves full screen.
   function leaveFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   }
@@ -200,6 +202,7 @@
       arguments: seekArguments(),
       askYesNo,
       showMessage,
+      leaveFullScreen,
       onShowState,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
