@@ -87,8 +87,9 @@ dist: deps
 fresh-check: deps
 	@bash scripts/fresh-check $(if $(NEW),--new)
 
-# Every C and C++ file in the tree, as clang-format (.clang-format) lays it out.
-FORMATTED = git ls-files -co --exclude-standard '*.cpp' '*.h' '*.c' | xargs -r ls -d 2>/dev/null
+# Every C, C++ and JavaScript file in the tree, as clang-format
+# (.clang-format) lays it out.
+FORMATTED = git ls-files -co --exclude-standard '*.cpp' '*.h' '*.c' '*.js' | xargs -r ls -d 2>/dev/null
 format:
 	@$(FORMATTED) | xargs clang-format -i
 

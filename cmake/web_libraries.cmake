@@ -30,3 +30,20 @@ set_target_properties(tessel_system_freetype PROPERTIES
   IMPORTED_LOCATION ${TESSEL_WEB_PREFIX}/lib/libfreetype.a
   INTERFACE_INCLUDE_DIRECTORIES ${TESSEL_WEB_PREFIX}/include/freetype2)
 
+
+# A target's JavaScript for the page (emscripten's --js-library, a file of
+# mergeInto(LibraryManager.library, ...)), linked into every program that
+# links the target. CMake 3.25 cannot make that a link dependency of theirs,
+# so the files are gathered (TESSEL_WEB_JS_LIBRARIES) for the programs to
+# name: tessel_web_program.
+function(tessel_web_js_library target file)
+  get_filename_component(file ${file} ABSOLUTE)
+  target_link_options(${target} INTERFACE "SHELL:--js-library ${file}")
+  set_property(GLOBAL APPEND PROPERTY TESSEL_WEB_JS_LIBRARIES ${file})
+endfunction()
+
+# A wasm program, linked again when any JavaScript library changes.
+function(tessel_web_program target)
+  get_property(js_libraries GLOBAL PROPERTY TESSEL_WEB_JS_LIBRARIES)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${js_libraries})
+endfunction()

@@ -22,6 +22,8 @@ set(web_program_options
   -sASYNCIFY=1
   -sASYNCIFY_IGNORE_INDIRECT=1
   -sASYNCIFY_ADD=@${CMAKE_CURRENT_LIST_DIR}/web/asyncify_add.txt
+  # The page's functions that wait (platform/window/window_web.js).
+  -sASYNCIFY_IMPORTS=[PageAskYesNo,PageShowMessage,PageNextFrame]
   # The lists above are matched against function names: keep them.
   --profiling-funcs)
 
@@ -30,6 +32,7 @@ foreach(size 720 1080)
   target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_show
     tessel_core tessel_music tessel_glyphs tessel_window)
   target_link_options(tessel${size} PRIVATE ${web_program_options})
+  tessel_web_program(tessel${size})
   # build-web/tessel720.js and its tessel720.wasm, beside the page.
   set_target_properties(tessel${size} PROPERTIES SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -17,6 +17,7 @@
 #include <emscripten/html5.h>
 
 #include "music/heard_syncs.h"
+#include "platform/page/page_stats_web.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ constexpr double TimerMilliseconds = 4;
 
 bool frameLoopStarted = false;
 
-// clang-format off
-EM_JS(void, NoteSyncReleased, (double lateMilliseconds), {
-    if (typeof window === 'undefined') return;
-    var stats = window.tesselStats || (window.tesselStats = {});
-    stats.syncsDelivered = (stats.syncsDelivered || 0) + 1;
-    (stats.syncLateMs || (stats.syncLateMs = [])).push(lateMilliseconds);
-});
-// clang-format on
+void NoteSyncReleased(double lateMilliseconds) {
+    PageStatsSyncReleased(lateMilliseconds);
+}
 
 }  // namespace
 

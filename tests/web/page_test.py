@@ -156,7 +156,7 @@ async def nowebgl(web_dir, out_dir, capture):
         print("nowebgl: the page says", " / ".join(line for line in text.splitlines() if line))
 
 
-# The most sound the page queues ahead (audio_output_web.cpp's fullLead).
+# The most sound the page queues ahead (web_sound_queue.h's FullLeadSeconds).
 LONGEST_LEAD_MS = 30000
 
 

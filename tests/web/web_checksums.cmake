@@ -9,5 +9,6 @@ target_include_directories(show_checksums PRIVATE ${CMAKE_SOURCE_DIR}/tests/supp
 target_link_libraries(show_checksums PRIVATE tessel_memory tessel_screen_720 tessel_core)
 target_link_options(show_checksums PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1)
+tessel_web_program(show_checksums)
 set_target_properties(show_checksums PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,9 +1,13 @@
 #pragma once
 // The audio device under the music player: one stream of 16-bit stereo
-// frames pulled from a fill callback on a thread of the output's own.
+// frames pulled from a fill callback, on a thread of the output's own. The
+// browser's page has no threads: there fill runs on the page's one thread,
+// from its timers, never during a call of the player.
 //
 // Timing: fill writes frames some time before they are heard, by as much as
-// the device holds (one to four buffers, 23 to 93 ms). What reaches the
+// the device holds: one to four buffers (23 to 93 ms) on Linux and Windows;
+// in the browser, up to thirty seconds, so that a slow frame, which holds the
+// timers too, does not run it dry (audio_output_web.cpp). What reaches the
 // picture must wait for the sound, so the output also tells how far the
 // listener has got (AudioOutputFramesPlayed): the music layer stamps each
 // note with its frame in the stream and releases the note's sync once that
@@ -19,8 +23,8 @@ constexpr int MusicOutputBufferFrames = 1024;
 
 struct AudioOutput;
 
-// Writes frameCount interleaved frames; runs on the output's thread with the
-// output lock held.
+// Writes frameCount interleaved frames; runs on the output's thread (the
+// page's, in the browser) with the output lock held.
 using AudioFill = void (*)(void* context, std::int16_t* frames, std::size_t frameCount);
 
 // Opens the default device at rate frames per second, silent until started.
@@ -32,7 +36,8 @@ void PauseAudioOutput(AudioOutput* output);
 // While locked, fill does not run.
 void LockAudioOutput(AudioOutput* output);
 void UnlockAudioOutput(AudioOutput* output);
-// Stops the device and waits for its thread to end.
+// Stops the device; once it returns, fill is called no more (its thread has
+// ended).
 void CloseAudioOutput(AudioOutput* output);
 
 // Frames the listener has heard: the stream's frames counted from the first

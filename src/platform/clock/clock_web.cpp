@@ -10,23 +10,18 @@
 //   held longer than the sound queued ahead) is taken off the clock, which
 //   stands still until it has caught up, as the sound did; it never runs
 //   backwards.
-// DEPENDENCIES: Emscripten's emscripten_get_now and EM_JS.
+// DEPENDENCIES: Emscripten's emscripten_get_now, the browser's audio output
+//   (its sound gaps, audio_output_web.h).
 // ---------------------------------------------------------------------------
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_output_web.h"
 #include "platform/clock/clock_backend.h"
 
 namespace {
-
-// clang-format off
-// The sound's gaps so far in milliseconds (audio_output_web.cpp adds to it).
-EM_JS(double, SoundGapMilliseconds, (void), {
-    return (typeof Module !== 'undefined' && Module.tesselSoundGapMs) || 0;
-});
-// clang-format on
 
 double lastReading = 0.0;
 
@@ -34,7 +29,7 @@ double lastReading = 0.0;
 
 std::uint32_t SystemMilliseconds() {
     const double ms =
-        std::max(lastReading, std::floor(emscripten_get_now() - SoundGapMilliseconds()));
+        std::max(lastReading, std::floor(emscripten_get_now() - TotalSoundGapMilliseconds()));
     lastReading = ms;
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
 }

@@ -10,17 +10,19 @@
 //   so ChangeDisplayMode only records the size, and leaving full screen while
 //   the show runs in it (Esc, which the browser keeps for itself there) asks
 //   to quit, like Esc in a window. The message boxes are dialogs the page
-//   draws (Module.askYesNo, Module.showMessage, both returning promises); the
-//   program waits for them, and for the next animation frame at each buffer
-//   swap, by yielding to the browser under Asyncify. A hidden page gets no
-//   animation frames: the swap then also returns after a quarter second, so
-//   the show keeps its place in time. The screen saver is held off with the
-//   Screen Wake Lock API where the browser offers it.
+//   draws (Module.askYesNo, Module.showMessage, both returning promises), and
+//   full screen is left by the page's own Module.leaveFullScreen; the
+//   program waits for the dialogs, and for the next animation frame at each
+//   buffer swap, by yielding to the browser under Asyncify. A hidden page
+//   gets no animation frames: the swap then also returns after a quarter
+//   second, so the show keeps its place in time. The screen saver is held
+//   off with the Screen Wake Lock API where the browser offers it. The
+//   show's state and frames are counted in the page (page_stats_web.h).
 // DEPENDENCIES: Emscripten's html5.h (WebGL2 context, key and full-screen
-//   events), EM_JS/EM_ASYNC_JS with -sASYNCIFY, the fixed-function stand-in
-//   (platform/gl/fixed_function_web.h).
+//   events), --js-library window_web.js under -sASYNCIFY (its waits in the
+//   programs' ASYNCIFY_IMPORTS), page_stats_web.js, the fixed-function
+//   stand-in (platform/gl/fixed_function_web.h).
 // ---------------------------------------------------------------------------
-#include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
@@ -30,8 +32,23 @@
 
 #include "platform/gl/fixed_function_web.h"
 #include "platform/gl/gl_proc.h"
+#include "platform/page/page_stats_web.h"
 #include "platform/window/page_web.h"
 #include "platform/window/window_system.h"
+
+// window_web.js
+extern "C" {
+int PageAskYesNo(const char* caption, const char* text);
+int PageShowMessage(const char* caption, const char* text);
+void PageNextFrame();
+int PageHasDocument();
+void PageSetTitle(const char* title);
+void PageSetCursor(int visible);
+void PageScreenSize(int* width, int* height);
+void PageLeaveFullScreen();
+void PageHoldWakeLock();
+void PageReleaseWakeLock();
+}
 
 struct WindowSystem {};
 struct NativeWindow {
@@ -54,96 +71,6 @@ struct SelectedMode {
     bool chosen = false;
     int width = 0, height = 0;
 } selectedMode;
-
-// The page's side, in JavaScript (kept as written: the formatter does not
-// know its arrows).
-// clang-format off
-EM_ASYNC_JS(int, AskPage, (const char* caption, const char* text), {
-    const ask = Module["askYesNo"];
-    if (!ask) return 0;
-    return (await ask(UTF8ToString(caption), UTF8ToString(text))) ? 1 : 0;
-});
-
-EM_ASYNC_JS(int, TellPage, (const char* caption, const char* text), {
-    const show = Module["showMessage"];
-    if (!show) return 0;
-    await show(UTF8ToString(caption), UTF8ToString(text));
-    return 1;
-});
-
-EM_ASYNC_JS(void, WaitForNextFrame, (), {
-    await new Promise((resolve) => {
-        let timer = 0;
-        const frame = requestAnimationFrame(() => { clearTimeout(timer); resolve(); });
-        timer = setTimeout(() => { cancelAnimationFrame(frame); resolve(); }, 250);
-    });
-});
-
-EM_JS(int, PageHasDocument, (), { return typeof document != "undefined" ? 1 : 0; });
-
-EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
-
-EM_JS(void, SetCanvasCursor, (int visible), {
-    const canvas = Module["canvas"] || document.querySelector("#canvas");
-    if (canvas) canvas.style.cursor = visible ? "" : "none";
-});
-
-EM_JS(void, GetPageScreenSize, (int* width, int* height), {
-    HEAP32[width >> 2] = screen.width;
-    HEAP32[height >> 2] = screen.height;
-});
-
-EM_JS(void, LeavePageFullScreen, (), {
-    if (document.fullscreenElement && document.exitFullscreen) {
-        document.exitFullscreen().catch(() => {});
-    }
-});
-
-EM_JS(void, HoldWakeLock, (), {
-    if (!navigator.wakeLock) return;
-    navigator.wakeLock.request("screen").then((lock) => { Module["tesselWakeLock"] = lock; },
-                                              () => {});
-});
-
-EM_JS(void, ReleaseWakeLock, (), {
-    const lock = Module["tesselWakeLock"];
-    Module["tesselWakeLock"] = null;
-    if (lock) lock.release().catch(() => {});
-});
-
-EM_JS(void, SetPageState, (const char* state), {
-    const stats = window["tesselStats"] = window["tesselStats"] || {};
-    stats["state"] = UTF8ToString(state);
-    const listener = Module["onShowState"];
-    if (listener) listener(stats["state"]);
-});
-
-// frameGapMaxMs: the longest wait from one frame to the next, the bound a
-// sync's way to its scene is measured against.
-EM_JS(void, CountPageFrame, (float showSeconds), {
-    const stats = window["tesselStats"] = window["tesselStats"] || {};
-    const now = performance.now();
-    if (stats["frames"] > 0 && stats["lastFrameAt"] !== undefined) {
-        stats["frameGapMaxMs"] = Math.max(stats["frameGapMaxMs"] || 0, now - stats["lastFrameAt"]);
-    }
-    stats["lastFrameAt"] = now;
-    stats["frames"] = (stats["frames"] || 0) + 1;
-    stats["showTime"] = showSeconds;
-    // snapshotAt: the first frame drawn at or after that show time is kept as
-    // a PNG data URL (snapshot, snapshotTime), read before the browser shows
-    // and clears it, for whoever compares pictures.
-    if (stats["snapshotAt"] !== undefined && !stats["snapshot"] &&
-        showSeconds >= stats["snapshotAt"]) {
-        const canvas = Module["canvas"];
-        const copy = document.createElement("canvas");
-        copy.width = canvas.width;
-        copy.height = canvas.height;
-        copy.getContext("2d").drawImage(canvas, 0, 0);
-        stats["snapshot"] = copy.toDataURL("image/png");
-        stats["snapshotTime"] = showSeconds;
-    }
-});
-// clang-format on
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     if (std::strcmp(event->key, "Escape") != 0) return EM_FALSE;
@@ -180,11 +107,11 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ToHandle(GlContext* context) {
 }  // namespace
 
 bool AskYesNo(const char* caption, const char* text) {
-    return AskPage(caption, text) != 0;
+    return PageAskYesNo(caption, text) != 0;
 }
 
 void ShowMessage(const char* caption, const char* text) {
-    if (!TellPage(caption, text)) std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (!PageShowMessage(caption, text)) std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 WindowSystem* OpenWindowSystem(const char*) {
@@ -206,11 +133,11 @@ void RestoreDisplayMode() {
     selectedMode = SelectedMode{};
     fullScreenShow = false;
     wasFullScreen = false;
-    LeavePageFullScreen();
+    PageLeaveFullScreen();
 }
 
 void ShowPointer(bool visible) {
-    SetCanvasCursor(visible ? 1 : 0);
+    PageSetCursor(visible ? 1 : 0);
 }
 
 void GetScreenSize(int* width, int* height) {
@@ -219,7 +146,7 @@ void GetScreenSize(int* width, int* height) {
         *height = selectedMode.height;
         return;
     }
-    GetPageScreenSize(width, height);
+    PageScreenSize(width, height);
 }
 
 NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int height,
@@ -229,7 +156,7 @@ NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int hei
     if (emscripten_set_canvas_element_size(CanvasTarget, width, height) !=
         EMSCRIPTEN_RESULT_SUCCESS)
         return nullptr;
-    SetPageTitle(title);
+    PageSetTitle(title);
     canvasWindow = NativeWindow{width, height, format};
     windowMade = true;
     quitRequested = false;
@@ -245,7 +172,7 @@ NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int hei
 void DestroyNativeWindow(NativeWindow* window) {
     if (!window || !windowMade) return;
     ListenToPage(false);
-    ReleaseWakeLock();
+    PageReleaseWakeLock();
     windowMade = false;
 }
 
@@ -293,7 +220,7 @@ void DeleteGlContext(GlContext* context) {
 }
 
 void HoldOffScreenSaver() {
-    HoldWakeLock();
+    PageHoldWakeLock();
 }
 
 bool PumpWindowEvents() {
@@ -306,13 +233,13 @@ bool PumpWindowEvents() {
 
 void SwapWindowBuffers(NativeWindow* window) {
     // WebGL shows what was drawn once the program gives the browser control.
-    if (window) WaitForNextFrame();
+    if (window) PageNextFrame();
 }
 
 void ReportShowState(const char* state) {
-    SetPageState(state);
+    PageStatsShowState(state);
 }
 
 void ReportShowFrame(float showSeconds) {
-    CountPageFrame(showSeconds);
+    PageStatsShowFrame(showSeconds);
 }
