@@ -10,9 +10,9 @@
 //   is heard. One output at a time. Each release is counted in the page's
 //   window.tesselStats (syncsDelivered, syncLateMs: how long after its note
 //   was heard, by the audio clock).
-// DEPENDENCIES: emscripten (timers, requestAnimationFrame, JS).
+// DEPENDENCIES: emscripten (timers, requestAnimationFrame), the page's
+//   counters (platform/page/page_stats_web.h).
 // ---------------------------------------------------------------------------
-#include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
@@ -25,10 +25,6 @@ namespace {
 constexpr double TimerMilliseconds = 4;
 
 bool frameLoopStarted = false;
-
-void NoteSyncReleased(double lateMilliseconds) {
-    PageStatsSyncReleased(lateMilliseconds);
-}
 
 }  // namespace
 
@@ -69,5 +65,5 @@ HeardSyncs::~HeardSyncs() {
 }
 
 void HeardSyncs::Released(const HeldSync& sync, std::uint64_t heard) const {
-    NoteSyncReleased(static_cast<double>(heard - sync.frame) * 1000.0 / rate);
+    PageStatsSyncReleased(static_cast<double>(heard - sync.frame) * 1000.0 / rate);
 }
