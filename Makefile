@@ -32,7 +32,7 @@ windows: deps
 	@cmake --build build-windows -j $(JOBS)
 
 # The show for the browser (scripts/build-web): build-web/index.html beside
-# tessel720.js/.wasm and tessel1080.js/.wasm, every asset inside; served on
+# tessel.js/.wasm (either size, every asset inside); served on
 # 127.0.0.1 by serve-web (PORT, default 8000).
 WEB_BUILD_DIR ?= build-web
 web: deps

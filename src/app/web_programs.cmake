@@ -1,6 +1,6 @@
-# The two programs for the browser (make web): the same show as
-# programs.cmake's, as wasm modules a page instantiates once per showing
-# (createTessel), at 1280 x 720 and 1920 x 1080.
+# The program for the browser (make web): the same show as programs.cmake's
+# two, as one wasm module a page instantiates once per showing (createTessel),
+# at 1280 x 720 or 1920 x 1080 as the page asks.
 #
 # The frame loop stays the ordinary one: where a call must wait for the
 # browser (the question and message dialogs, the next animation frame at the
@@ -27,13 +27,11 @@ set(web_program_options
   # The lists above are matched against function names: keep them.
   --profiling-funcs)
 
-foreach(size 720 1080)
-  add_executable(tessel${size} ${web_entry})
-  target_link_libraries(tessel${size} PRIVATE tessel_memory tessel_screen_${size} tessel_show
-    tessel_core tessel_music tessel_glyphs tessel_window)
-  target_link_options(tessel${size} PRIVATE ${web_program_options})
-  tessel_web_program(tessel${size})
-  # build-web/tessel720.js and its tessel720.wasm, beside the page.
-  set_target_properties(tessel${size} PROPERTIES SUFFIX ".js"
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-endforeach()
+# One program draws either size: the page passes --size=1080 for 1920 x 1080.
+add_executable(tessel ${web_entry})
+target_link_libraries(tessel PRIVATE tessel_memory tessel_screen_runtime tessel_show
+  tessel_core tessel_music tessel_glyphs tessel_window)
+target_link_options(tessel PRIVATE ${web_program_options})
+tessel_web_program(tessel)
+# build-web/tessel.js and its tessel.wasm, beside the page.
+set_target_properties(tessel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,6 +1,6 @@
-// The page around the show: it loads the program built for the size asked
-// for (?size=1080 for 1920x1080, else 1280x720), runs one fresh instance of
-// it per showing, draws the program's message boxes as dialogs (answered
+// The page around the show: it loads the program, runs one fresh instance
+// of it per showing at the size asked for (?size=1080 for 1920x1080, else
+// 1280x720), draws the program's message boxes as dialogs (answered
 // with the mouse or the keys Y, N, Return and Esc), starts the sound and
 // full screen in the click or key press that answers the start-up question
 // (browsers allow both only there), and goes back to its start when a
@@ -14,7 +14,8 @@
 
 (() => {
     const params = new URLSearchParams(window.location.search);
-    const build = params.get('size') === '1080' ? 'tessel1080' : 'tessel720';
+    const build = 'tessel';
+    const sizeArguments = params.get('size') === '1080' ? ['--size=1080'] : [];
 
     const stats = {
         syncLateMs: [],
@@ -202,7 +203,7 @@
         notice.hidden = true;
         const module = {
             canvas: freshCanvas(),
-            arguments: seekArguments(),
+            arguments: sizeArguments.concat(seekArguments()),
             askYesNo,
             showMessage,
             leaveFullScreen,
