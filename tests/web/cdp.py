@@ -124,17 +124,26 @@ class Browser:
         await self.socket.send(json.dumps(message))
         return await asyncio.wait_for(future, timeout)
 
-    async def open(self, url):
+    async def open(self, url, phone=False):
+        """A new tab at url: at the show's own size (a screenshot is the
+        canvas 1:1), or as a phone held upright, with a touch screen."""
         target = await self.send("Target.createTarget", {"url": "about:blank"})
         attached = await self.send("Target.attachToTarget",
                                    {"targetId": target["targetId"], "flatten": True})
         page = Page(self, attached["sessionId"])
-        # The page at the show's own size: a screenshot is the canvas 1:1.
-        await page.send("Emulation.setDeviceMetricsOverride", {
-            "width": self.window[0], "height": self.window[1],
-            "deviceScaleFactor": 1, "mobile": False})
+        width, height = (390, 844) if phone else self.window
+        metrics = {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone}
+        if phone:
+            metrics.update(screenWidth=width, screenHeight=height,
+                           screenOrientation={"type": "portraitPrimary", "angle": 0})
+        await page.send("Emulation.setDeviceMetricsOverride", metrics)
+        if phone:
+            await page.send("Emulation.setTouchEmulationEnabled",
+                            {"enabled": True, "maxTouchPoints": 5})
         await page.send("Page.enable")
         await page.send("Runtime.enable")
+        await page.send("Log.enable")
+        await page.send("Network.enable")
         await page.send("Page.navigate", {"url": url})
         return page
 
@@ -154,19 +163,33 @@ class Page:
         self.browser = browser
         self.session = session
         self.console = []
+        self.errors = []  # what the console shows in red: errors, exceptions, failed loads
+        self.responses = []  # (url, status) of every response the page received
         browser.listeners.append(self._on_event)
 
     def _on_event(self, message):
         if message.get("sessionId") != self.session:
             return
-        if message.get("method") == "Runtime.consoleAPICalled":
-            args = message["params"].get("args", [])
-            self.console.append(" ".join(str(a.get("value", a.get("description", "")))
-                                         for a in args))
-        elif message.get("method") == "Runtime.exceptionThrown":
-            details = message["params"]["exceptionDetails"]
-            self.console.append("exception: " + details.get("exception", {}).get(
-                "description", details.get("text", "")))
+        method = message.get("method")
+        params = message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            args = params.get("args", [])
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
+            self.console.append(text)
+            if params.get("type") in ("error", "assert"):
+                self.errors.append(text)
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            text = "exception: " + details.get("exception", {}).get(
+                "description", details.get("text", ""))
+            self.console.append(text)
+            self.errors.append(text)
+        elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
+            entry = params["entry"]
+            self.errors.append(f"{entry.get('text', '')} {entry.get('url', '')}".strip())
+        elif method == "Network.responseReceived":
+            response = params["response"]
+            self.responses.append((response["url"], response["status"]))
 
     async def send(self, method, params=None, timeout=60):
         return await self.browser.send(method, params, self.session, timeout)
@@ -194,9 +217,9 @@ class Page:
         raise TimeoutError(f"not within {limit} s: {expression} (last {last!r}); "
                            f"console: {self.console[-20:]}")
 
-    async def press(self, key, code=None, key_code=0):
+    async def press(self, key, code=None, key_code=0, shift=False):
         params = {"key": key, "code": code or key, "windowsVirtualKeyCode": key_code,
-                  "nativeVirtualKeyCode": key_code}
+                  "nativeVirtualKeyCode": key_code, "modifiers": 8 if shift else 0}
         await self.send("Input.dispatchKeyEvent", {"type": "keyDown", **params})
         await self.send("Input.dispatchKeyEvent", {"type": "keyUp", **params})
 
@@ -213,6 +236,12 @@ class Page:
 
     async def throttle(self, rate):
         await self.send("Emulation.setCPUThrottlingRate", {"rate": rate})
+
+    async def slow_line(self, bits_per_second):
+        """Downloads at most this fast, with a mobile line's latency."""
+        await self.send("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 150, "downloadThroughput": bits_per_second / 8,
+            "uploadThroughput": bits_per_second / 8})
 
     async def screenshot(self, path):
         shot = await self.send("Page.captureScreenshot", {"format": "png"}, timeout=120)

@@ -12,6 +12,13 @@ Scenarios:
              reaches its scene within one frame of its note
   gap        the page held longer than the sound queued: the show's clock
              stands still for the sound's gap and stays with the music
+  esc        the question answered by Esc: one more key starts the show
+             with its sound (page_visitor.py, as the ones below)
+  keyboard   the focused button marked, Tab kept in the box, Return on No
+  address    #t= for the first showing only; a time outside the show said
+  visit      favicon, no console error, the page's title back; from disk
+  slow       the download's progress on a slow line
+  phone      a phone held upright turned, or told to turn
 
 The page's state is read from window.tesselStats. Exits 77 (skipped) when
 the web build or chromium is missing.
@@ -25,23 +32,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import cdp  # noqa: E402
+import page_visitor  # noqa: E402
 import web_server  # noqa: E402
-
-STATS = "window.tesselStats"
-
-
-async def answer(page, how):
-    await page.wait_for(QUESTION_SHOWN, 120)
-    if how == "yes-click":
-        await page.click_selector("#answer-yes")
-    elif how == "yes-key":
-        await page.press("y", "KeyY", 89)
-    else:
-        await page.press("n", "KeyN", 78)
-
-
-QUESTION_SHOWN = (f"{STATS} && {STATS}.state === 'question' && "
-                  "!document.getElementById('dialog').hidden")
+from page_common import QUESTION_SHOWN, STATS, answer  # noqa: E402
 
 
 async def question(web_dir, out_dir, capture):
@@ -252,7 +245,10 @@ def main():
         return 77
     os.makedirs(out_dir, exist_ok=True)
     scenarios = {"question": question, "seek": seek, "nowebgl": nowebgl,
-                 "throttled": throttled, "gap": gap}
+                 "throttled": throttled, "gap": gap, "esc": page_visitor.esc_sound,
+                 "keyboard": page_visitor.keyboard, "address": page_visitor.address,
+                 "visit": page_visitor.visit, "slow": page_visitor.slow,
+                 "phone": page_visitor.phone}
     asyncio.run(scenarios[scenario](web_dir, out_dir, capture))
     return 0
 

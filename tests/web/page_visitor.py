@@ -1,0 +1,147 @@
+"""The paths visitors take every day, beyond the straight one: an answer by
+Esc, the keyboard alone, an address with a seek, a whole visit's console and
+icon, a slow line, a page opened from disk, a phone held upright. Each
+scenario is one of page_test.py's; they share its helpers."""
+
+import os
+
+import cdp
+import web_server
+from page_common import QUESTION_SHOWN, STATS, answer
+
+PLAYING = f"{STATS}.state === 'playing'"
+DIALOG_TEXT = "document.getElementById('dialog-text').textContent"
+
+
+async def esc_sound(web_dir, out_dir, capture):
+    """Esc is no gesture to a browser: the page asks for one more key before
+    the show starts, and the show then plays with its sound."""
+    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+        page = await browser.open(address + "index.html")
+        await page.wait_for(QUESTION_SHOWN, 120)
+        await page.press("Escape", "Escape", 27)
+        text = await page.wait_for(f"{STATS}.state === 'waiting for sound' && {DIALOG_TEXT}", 30)
+        await page.screenshot(os.path.join(out_dir, "esc-asks-for-a-key.png"))
+        assert "sound" in text, text
+        # A click anywhere, away from the box's button.
+        await page.click(40, 40)
+        await page.wait_for(f"{PLAYING} && {STATS}.answer === false", 120)
+        heard = await page.wait_for(f"{STATS}.audioFramesPlayed > 0 && {STATS}.audioFramesPlayed",
+                                    60)
+        await page.wait_for(f"{STATS}.audioFramesPlayed > {heard + 22050}", 60)
+        print(f"esc: the page asked \"{text}\"; after a click the sound plays "
+              f"({heard} frames heard, then half a second more)")
+
+
+async def keyboard(web_dir, out_dir, capture):
+    """The focused button is marked, Tab and Shift+Tab go round the box's
+    buttons, and Return answers with the focused one."""
+    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+        page = await browser.open(address + "index.html")
+        await page.wait_for(QUESTION_SHOWN, 120)
+        focus = "document.activeElement && document.activeElement.id"
+        outline = "getComputedStyle(document.activeElement).outlineStyle"
+        assert await page.evaluate(focus) == "answer-yes"
+        assert await page.evaluate(outline) != "none", "the focused button is not marked"
+        await page.screenshot(os.path.join(out_dir, "focus-ring.png"))
+        visited = []
+        for shift in (False, False, True):
+            await page.press("Tab", "Tab", 9, shift=shift)
+            visited.append(await page.evaluate(focus))
+        assert visited == ["answer-no", "answer-yes", "answer-no"], visited
+        await page.press("Enter", "Enter", 13)
+        await page.wait_for(f"{STATS}.answer !== undefined", 60)
+        assert await page.evaluate(f"{STATS}.answer") is False, "Return on No answered Yes"
+        assert await page.evaluate("document.fullscreenElement") is None
+        print(f"keyboard: focus ring on Yes; Tab, Tab, Shift+Tab visit {visited}; "
+              "Return on No answers No")
+
+
+async def address(web_dir, out_dir, capture):
+    """#t= is the first showing's only; a time outside the show says so and
+    offers the show from its start."""
+    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+        page = await browser.open(base + "index.html#t=138")
+        await answer(page, "no-key")
+        await page.wait_for(f"{PLAYING} && {STATS}.showTime >= 138", 300)
+        await page.wait_for(f"{STATS}.showings === 1", 120)
+        await answer(page, "no-key")
+        first = await page.wait_for(f"{PLAYING} && {STATS}.frames > 0 && {STATS}.showTime + 1",
+                                    300) - 1
+        assert first < 5, f"watching again started at {first:.1f} s"
+        print(f"address: after #t=138 the show ended; watching again starts at {first:.2f} s")
+        await page.send("Page.close")
+
+        for seek, words in (("9999", "past its end"), ("-5", "before the show's start"),
+                            ("soon", "not a time")):
+            page = await browser.open(f"{base}index.html#t={seek}")
+            text = await page.wait_for(f"{STATS}.state === 'bad seek' && {DIALOG_TEXT}", 120)
+            assert words in text, text
+            if seek == "9999":
+                await page.screenshot(os.path.join(out_dir, "seek-past-end.png"))
+            await page.click_selector("#answer-start")
+            await answer(page, "no-key")
+            at = await page.wait_for(f"{PLAYING} && {STATS}.frames > 0 && {STATS}.showTime + 1",
+                                     300) - 1
+            assert at < 5, f"#t={seek}: the show started at {at:.1f} s"
+            print(f"address: #t={seek} says \"{text}\"; the show then starts at {at:.2f} s")
+            await page.send("Page.close")
+
+
+async def visit(web_dir, out_dir, capture):
+    """A whole visit: the icon is there, the console shows no error, and the
+    tab's title is the page's again once the show is over. A page opened
+    from disk says to serve it."""
+    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+        page = await browser.open(base + "index.html")
+        await answer(page, "yes-click")
+        await page.wait_for(f"{PLAYING} && {STATS}.frames > 10", 300)
+        during = await page.evaluate("document.title")
+        await page.press("Escape", "Escape", 27)
+        await page.wait_for(QUESTION_SHOWN, 120)
+        after = await page.evaluate("document.title")
+        icon = await page.evaluate(
+            "fetch(document.querySelector('link[rel=icon]').href).then(r => r.status)")
+        icons = [status for url, status in page.responses if url.endswith("favicon.ico")]
+        assert icon == 200 and all(status == 200 for status in icons), (icon, icons)
+        assert not page.errors, f"the console shows errors: {page.errors}"
+        assert after == "Tessel", f"the title after the show is {after!r}"
+        print(f"visit: favicon 200, no console error; title {during!r} during the show, "
+              f"{after!r} after")
+
+        page = await browser.open("file://" + os.path.abspath(os.path.join(web_dir, "index.html")))
+        text = await page.wait_for(f"{STATS}.state === 'failed' && document.body.innerText", 60)
+        await page.screenshot(os.path.join(out_dir, "from-disk.png"))
+        assert "served over HTTP" in text and "serve-web" in text, text
+        print("visit: from disk the page says", text.strip().splitlines()[0])
+
+
+async def slow(web_dir, out_dir, capture):
+    """On a slow line the download shows its progress in bytes."""
+    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+        page = await browser.open("about:blank")
+        await page.slow_line(1_600_000)
+        await page.send("Page.navigate", {"url": base + "index.html"})
+        text = await page.wait_for(
+            "!document.getElementById('loading').hidden && "
+            "document.getElementById('loading-bar').value > 300000 && "
+            "document.getElementById('loading-text').textContent", 120)
+        await page.screenshot(os.path.join(out_dir, "download-progress.png"))
+        assert " of " in text and "MB" in text, text
+        await page.wait_for(QUESTION_SHOWN, 300)
+        hidden = await page.evaluate("document.getElementById('loading').hidden")
+        assert hidden, "the progress stays after the download"
+        print(f"slow: at 1.6 Mbit/s the page shows \"{text}\", then the question")
+
+
+async def phone(web_dir, out_dir, capture):
+    """A phone held upright: full screen turns it to landscape where the
+    browser lets the page, or the page says to turn it."""
+    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+        page = await browser.open(base + "index.html", phone=True)
+        await answer(page, "yes-key")
+        state = await page.wait_for(
+            f"{PLAYING} && (screen.orientation.type.startsWith('landscape') ? 'locked' : "
+            "!document.getElementById('rotate-hint').hidden && 'hint')", 300)
+        await page.screenshot(os.path.join(out_dir, "phone-upright.png"))
+        print(f"phone: 390x844 with touch, full screen: {state}")
