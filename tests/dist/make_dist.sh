@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make dist` in a clean copy of the checkout (copy_checkout.sh), then
-# `sha256sum -c`. Given the folder of an earlier copy, the archives must be
+# `sha256sum -c`; a copy already made from the same inputs is kept (below). Given the folder of an earlier copy, the archives must be
 # byte for byte those of that copy; where they are not, the files inside
 # that differ are named. Copy the earlier copy for that, not a checkout that
 # others may be editing meanwhile: the two must hold the same tree.
@@ -24,11 +24,36 @@ fail() {
   exit 1
 }
 
-bash "$here/copy_checkout.sh" "$checkout" "$copy" || fail "could not copy the checkout"
-echo "make_dist: $(git -C "$copy" describe --tags --always --dirty) copied to $copy"
-start=$SECONDS
-make -C "$copy" dist || fail "make dist failed"
-echo "make_dist: make dist took $((SECONDS - start)) s"
+# What the archives are made from: the checkout's files as copy_checkout.sh
+# lays them out, the commit and its name, this machine's packages (the
+# cross compiler, cmake, zip ...) and those of the Debian root the Linux
+# build runs in. A copy made from the same is kept as it is, builds and all:
+# a second `make test` then spends no time on a release it has made already.
+# TESSEL_DIST_FRESH=1 makes it again regardless.
+inputs_key() {
+  {
+    git -C "$checkout" describe --tags --always --dirty
+    git -C "$checkout" rev-parse HEAD
+    (cd "$checkout" && git ls-files -z -c -o --exclude-standard | xargs -0 -r ls -d -- 2>/dev/null |
+      sort | tr '\n' '\0' | xargs -0 -r sha256sum)
+    dpkg-query -W -f '${Package} ${Version}\n'
+    cat "${TESSEL_DIST_CACHE:-$HOME/.cache/tessel-dist}/bullseye/build/var/lib/dpkg/status" 2>/dev/null
+  } | sha256sum | cut -d' ' -f1
+}
+key=$(inputs_key)
+stamp=$copy.inputs
+if [ "${TESSEL_DIST_FRESH:-0}" != 1 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ] &&
+  [ -f "$copy/dist/SHA256SUMS" ]; then
+  echo "make_dist: $copy was made from these same inputs (${key:0:16}...): kept, not made again"
+else
+  rm -f "$stamp"
+  bash "$here/copy_checkout.sh" "$checkout" "$copy" || fail "could not copy the checkout"
+  echo "make_dist: $(git -C "$copy" describe --tags --always --dirty) copied to $copy"
+  start=$SECONDS
+  make -C "$copy" dist || fail "make dist failed"
+  echo "make_dist: make dist took $((SECONDS - start)) s"
+  echo "$key" >"$stamp"
+fi
 (cd "$copy/dist" && sha256sum -c SHA256SUMS) || fail "sha256sum -c fails"
 
 [ -n "$earlier" ] || exit 0
