@@ -57,6 +57,13 @@ async def keyboard(web_dir, out_dir, capture):
               "Return on No answers No")
 
 
+async def started_at(page):
+    """Answers No, then the show time of the first frame the page reports."""
+    await answer(page, "no-key")
+    return await page.wait_for(f"{PLAYING} && {STATS}.frames > 0 && {STATS}.showTime + 1",
+                               300) - 1
+
+
 async def address(web_dir, out_dir, capture):
     """#t= is the first showing's only; a time outside the show says so and
     offers the show from its start."""
@@ -65,9 +72,7 @@ async def address(web_dir, out_dir, capture):
         await answer(page, "no-key")
         await page.wait_for(f"{PLAYING} && {STATS}.showTime >= 138", 300)
         await page.wait_for(f"{STATS}.showings === 1", 120)
-        await answer(page, "no-key")
-        first = await page.wait_for(f"{PLAYING} && {STATS}.frames > 0 && {STATS}.showTime + 1",
-                                    300) - 1
+        first = await started_at(page)
         assert first < 5, f"watching again started at {first:.1f} s"
         print(f"address: after #t=138 the show ended; watching again starts at {first:.2f} s")
         await page.send("Page.close")
@@ -80,9 +85,7 @@ async def address(web_dir, out_dir, capture):
             if seek == "9999":
                 await page.screenshot(os.path.join(out_dir, "seek-past-end.png"))
             await page.click_selector("#answer-start")
-            await answer(page, "no-key")
-            at = await page.wait_for(f"{PLAYING} && {STATS}.frames > 0 && {STATS}.showTime + 1",
-                                     300) - 1
+            at = await started_at(page)
             assert at < 5, f"#t={seek}: the show started at {at:.1f} s"
             print(f"address: #t={seek} says \"{text}\"; the show then starts at {at:.2f} s")
             await page.send("Page.close")
