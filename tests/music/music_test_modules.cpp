@@ -8,9 +8,9 @@ namespace {
 using xm::Cell;
 
 xm::Instrument Square(std::uint8_t volume, int period,
-                      std::vector<std::pair<std::uint16_t, std::uint16_t>> envelope = {}) {
+                      std::vector<xm::EnvelopePoint> envelope = {}) {
     xm::Sample sample;
-    for (int i = 0; i < period; ++i) sample.data.push_back(i < period / 2 ? 90 : -90);
+    for (int i = 0; i < period; ++i) sample.frames.push_back(i < period / 2 ? 90 : -90);
     sample.loopLength = static_cast<std::uint32_t>(period);
     sample.volume = volume;
     xm::Instrument instrument;

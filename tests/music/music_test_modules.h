@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "music/module_renderer.h"
-#include "xm_file.h"
 #include "xm_note_model.h"
+#include "xm_writer.h"
 
 namespace music_test {
 

@@ -13,6 +13,7 @@
 #include "music/module_renderer.h"
 #include "music_test_modules.h"
 #include "xm_note_model.h"
+#include "xm_read.h"
 
 namespace {
 

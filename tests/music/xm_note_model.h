@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "xm_file.h"
+#include "xm_module.h"
 
 namespace xm {
 

@@ -23,13 +23,11 @@ out=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_show=$here/../windows/wine_show.sh
 
-export WINEPREFIX=$prefix
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko download prompts
-export WINEARCH=win64
-unset WAYLAND_DISPLAY
-
 # shellcheck source=../support/x_session.sh
 source "$here/../support/x_session.sh"
+# shellcheck source=../support/wine_session.sh
+source "$here/../support/wine_session.sh"
+use_wine_prefix "$prefix"
 require_tools "wine 144 dpi" wine wineboot wineserver Xvfb xdotool xwininfo import convert
 
 xvfb_pid=""
@@ -37,19 +35,11 @@ show_pid=""
 rm -rf "$out"
 mkdir -p "$out"
 
-stop_all() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  show_pid=""
-  xvfb_pid=""
-}
-trap stop_all EXIT
+trap stop_wine_session EXIT
 
 fail() {
   echo "wine 144 dpi: FAIL: $*"
-  stop_all
+  stop_wine_session
   exit 1
 }
 
@@ -93,7 +83,7 @@ question_box() {
   if [ -z "$id" ] || [ ! -s "$picture" ]; then fail "no start-up question at $dpi dpi"; fi
   geometry "$id" >"$out/box_size_$dpi"
   echo "wine 144 dpi: the question at $dpi dpi is $(cat "$out/box_size_$dpi")"
-  stop_all
+  stop_wine_session
 }
 
 # 2. The question at both resolutions.

@@ -24,13 +24,10 @@
 # Exit code 77 (skipped) when Wine or the X tools are missing.
 set -uo pipefail
 
-export WINEPREFIX=$1
-export WINEDEBUG=-all,+fps
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko download prompts
-export WINEARCH=win64
-unset WAYLAND_DISPLAY
-
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_session.sh"
+use_wine_prefix "$1"
+export WINEDEBUG=-all,+fps
 require_tools wine wine wineboot wineserver Xvfb xdotool xwininfo import convert
 log_prefix=wine
 
@@ -38,14 +35,7 @@ xvfb_pid=""
 show_pid=""
 out=${3:-$WINEPREFIX.log}
 mkdir -p "$out"
-cleanup() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
-  # The prefix's own server, and with it whatever of the show is left.
-  wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
+trap stop_wine_session EXIT
 
 fail() {
   echo "wine $scenario: FAIL: $*"

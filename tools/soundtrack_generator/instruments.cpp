@@ -22,10 +22,13 @@ double Power(double base, int exponent) {
     return result;
 }
 
-XmInstrument Named(const char* name) {
-    XmInstrument instrument;
+// Every instrument has one sample, and every sample is 16-bit.
+xm::Instrument Named(const char* name) {
+    xm::Instrument instrument;
     instrument.name = name;
-    instrument.sample.name = name;
+    xm::Sample& sample = instrument.samples.emplace_back();
+    sample.name = name;
+    sample.sixteenBit = true;
     return instrument;
 }
 
@@ -68,14 +71,15 @@ std::vector<double> SoftPulse(double duty, double cutoff, int harmonics) {
 
 // A pitched sample whose tone changes over its first cycles and then holds:
 // spectrum(k) gives the harmonics of cycle k; the last cycle is looped.
-XmSample EvolvingTone(int attackCycles, const auto& spectrum, double peak) {
+xm::Sample EvolvingTone(int attackCycles, const auto& spectrum, double peak) {
     std::vector<double> signal;
     for (int k = 0; k <= attackCycles; ++k) {
         const auto cycle = HarmonicCycle(spectrum(k));
         signal.insert(signal.end(), cycle.begin(), cycle.end());
     }
     Normalise(signal, peak);
-    XmSample sample;
+    xm::Sample sample;
+    sample.sixteenBit = true;
     sample.frames = ToFrames(signal);
     sample.loopStart = static_cast<std::uint32_t>(attackCycles * kCycle);
     sample.loopLength = kCycle;
@@ -83,8 +87,8 @@ XmSample EvolvingTone(int attackCycles, const auto& spectrum, double peak) {
     return sample;
 }
 
-XmInstrument Kick() {
-    XmInstrument kick = Named("kick");
+xm::Instrument Kick() {
+    xm::Instrument kick = Named("kick");
     const double rate = kRate12;
     const int frames = static_cast<int>(0.32 * rate);
     std::vector<double> signal(frames);
@@ -108,13 +112,13 @@ XmInstrument Kick() {
     }
     FadeOut(signal, static_cast<std::size_t>(0.02 * rate));
     Normalise(signal, 0.95);
-    kick.sample.frames = ToFrames(signal);
-    kick.sample.relativeNote = 12;
+    kick.samples[0].frames = ToFrames(signal);
+    kick.samples[0].relativeNote = 12;
     return kick;
 }
 
-XmInstrument Snare() {
-    XmInstrument snare = Named("snare");
+xm::Instrument Snare() {
+    xm::Instrument snare = Named("snare");
     const double rate = kRate24;
     const int frames = static_cast<int>(0.24 * rate);
     std::vector<double> signal(frames);
@@ -140,22 +144,22 @@ XmInstrument Snare() {
     }
     FadeOut(signal, static_cast<std::size_t>(0.02 * rate));
     Normalise(signal, 0.9);
-    snare.sample.frames = ToFrames(signal);
-    snare.sample.relativeNote = 24;
+    snare.samples[0].frames = ToFrames(signal);
+    snare.samples[0].relativeNote = 24;
     return snare;
 }
 
-XmInstrument Bass() {
-    XmInstrument bass = Named("bass");
-    bass.sample = EvolvingTone(
+xm::Instrument Bass() {
+    xm::Instrument bass = Named("bass");
+    bass.samples[0] = EvolvingTone(
         24,
         [](int k) {
             const double cutoff = 3.0 + 9.0 * Power(0.85, k);
             return SoftSaw(cutoff, 40);
         },
         0.9);
-    bass.sample.name = "bass";
-    bass.sample.volume = 56;
+    bass.samples[0].name = "bass";
+    bass.samples[0].volume = 56;
     bass.volumeEnvelope = {{0, 64}, {6, 54}, {30, 42}, {120, 34}};
     bass.volumeSustainPoint = 3;
     bass.fadeout = 4096;
@@ -172,9 +176,9 @@ double MetalSquares(const double* phases) {
 
 // relativeNote sets the sample rate: the open hat rings longer and is
 // stored at a lower rate to save room.
-XmInstrument Hat(const char* name, double seconds, double decay, std::uint32_t seed,
-                 std::int8_t relativeNote, double rate) {
-    XmInstrument hat = Named(name);
+xm::Instrument Hat(const char* name, double seconds, double decay, std::uint32_t seed,
+                   std::int8_t relativeNote, double rate) {
+    xm::Instrument hat = Named(name);
     const int frames = static_cast<int>(seconds * rate);
     std::vector<double> signal(frames);
     Noise noise(seed);
@@ -192,16 +196,16 @@ XmInstrument Hat(const char* name, double seconds, double decay, std::uint32_t s
     }
     FadeOut(signal, static_cast<std::size_t>(0.01 * rate));
     Normalise(signal, 0.8);
-    hat.sample.frames = ToFrames(signal);
-    hat.sample.relativeNote = relativeNote;
+    hat.samples[0].frames = ToFrames(signal);
+    hat.samples[0].relativeNote = relativeNote;
     return hat;
 }
 
 // A slow-beating pad: a root, fifth and octave, each three slightly detuned
 // saws. Every voice completes a whole number of cycles in the loop, so the
 // loop joins without a seam; the frames before the loop are the same wave.
-XmInstrument Pad(std::size_t leadIn) {
-    XmInstrument pad = Named("pad");
+xm::Instrument Pad(std::size_t leadIn) {
+    xm::Instrument pad = Named("pad");
     constexpr int kLoopCycles = 128;
     constexpr int kLoop = kLoopCycles * kCycle;
     struct Voice {
@@ -227,23 +231,23 @@ XmInstrument Pad(std::size_t leadIn) {
         signal[i] = sum;
     }
     Normalise(signal, 0.85);
-    pad.sample.frames = ToFrames(signal);
-    pad.sample.loopStart = static_cast<std::uint32_t>(leadIn);
-    pad.sample.loopLength = kLoop;
-    pad.sample.relativeNote = kPitchedRelativeNote;
-    pad.sample.volume = 40;
+    pad.samples[0].frames = ToFrames(signal);
+    pad.samples[0].loopStart = static_cast<std::uint32_t>(leadIn);
+    pad.samples[0].loopLength = kLoop;
+    pad.samples[0].relativeNote = kPitchedRelativeNote;
+    pad.samples[0].volume = 40;
     pad.volumeEnvelope = {{0, 0}, {20, 44}, {50, 64}};
     pad.volumeSustainPoint = 2;
     pad.fadeout = 700;
     return pad;
 }
 
-XmInstrument Pluck() {
-    XmInstrument pluck = Named("pluck");
-    pluck.sample = EvolvingTone(
+xm::Instrument Pluck() {
+    xm::Instrument pluck = Named("pluck");
+    pluck.samples[0] = EvolvingTone(
         16, [](int k) { return SoftPulse(0.3, 4.0 + 16.0 * Power(0.8, k), 48); }, 0.85);
-    pluck.sample.name = "pluck";
-    pluck.sample.volume = 40;
+    pluck.samples[0].name = "pluck";
+    pluck.samples[0].volume = 40;
     pluck.volumeEnvelope = {{0, 64}, {4, 42}, {14, 22}, {40, 8}, {90, 0}};
     pluck.fadeout = 4096;
     return pluck;
@@ -252,8 +256,8 @@ XmInstrument Pluck() {
 // The sea's voice: a soft flute-like tone with a breathy onset. Its samples
 // sit an octave lower than the other pitched ones, so it is written high in
 // the patterns (around A-5) and heard around A-4.
-XmInstrument Lead() {
-    XmInstrument lead = Named("lead");
+xm::Instrument Lead() {
+    xm::Instrument lead = Named("lead");
     constexpr int kAttack = 30;
     std::vector<double> signal;
     Noise breath(0x5EA5EAu);
@@ -266,11 +270,11 @@ XmInstrument Lead() {
             signal.push_back(v + breathTone.Low(breath.Next()) * 0.5 * fade * fade);
     }
     Normalise(signal, 0.85);
-    lead.sample.frames = ToFrames(signal);
-    lead.sample.loopStart = kAttack * kCycle;
-    lead.sample.loopLength = kCycle;
-    lead.sample.relativeNote = kPitchedRelativeNote - 12;
-    lead.sample.volume = 48;
+    lead.samples[0].frames = ToFrames(signal);
+    lead.samples[0].loopStart = kAttack * kCycle;
+    lead.samples[0].loopLength = kCycle;
+    lead.samples[0].relativeNote = kPitchedRelativeNote - 12;
+    lead.samples[0].volume = 48;
     lead.volumeEnvelope = {{0, 0}, {3, 64}, {12, 54}};
     lead.volumeSustainPoint = 2;
     lead.fadeout = 1200;
@@ -280,8 +284,8 @@ XmInstrument Lead() {
     return lead;
 }
 
-XmInstrument Clap() {
-    XmInstrument clap = Named("clap");
+xm::Instrument Clap() {
+    xm::Instrument clap = Named("clap");
     const double rate = kRate24;
     const int frames = static_cast<int>(0.16 * rate);
     std::vector<double> signal(frames);
@@ -304,13 +308,13 @@ XmInstrument Clap() {
     }
     FadeOut(signal, static_cast<std::size_t>(0.01 * rate));
     Normalise(signal, 0.85);
-    clap.sample.frames = ToFrames(signal);
-    clap.sample.relativeNote = 24;
+    clap.samples[0].frames = ToFrames(signal);
+    clap.samples[0].relativeNote = 24;
     return clap;
 }
 
-XmInstrument Riser() {
-    XmInstrument riser = Named("riser");
+xm::Instrument Riser() {
+    xm::Instrument riser = Named("riser");
     constexpr int kLoop = 4096;
     std::vector<double> signal(kLoop);
     // Noise in a band a few hundred hertz wide, so that sliding its pitch
@@ -329,17 +333,17 @@ XmInstrument Riser() {
         signal[i] = signal[i] * w + band(noise, low1, low2, high) * (1.0 - w);
     }
     Normalise(signal, 0.7);
-    riser.sample.frames = ToFrames(signal);
-    riser.sample.loopLength = kLoop;
-    riser.sample.relativeNote = 24;
-    riser.sample.volume = 32;
+    riser.samples[0].frames = ToFrames(signal);
+    riser.samples[0].loopLength = kLoop;
+    riser.samples[0].relativeNote = 24;
+    riser.samples[0].volume = 32;
     return riser;
 }
 
 // Bell: partials at unrelated ratios, each a whole number of cycles in the
 // 8-cycle loop so it repeats exactly; a bright strike fades over the lead-in.
-XmInstrument Bell() {
-    XmInstrument bell = Named("bell");
+xm::Instrument Bell() {
+    xm::Instrument bell = Named("bell");
     constexpr int kLoop = 8 * kCycle;
     constexpr int kStrike = 4;  // loops' worth of lead-in
     std::vector<double> signal;
@@ -352,17 +356,17 @@ XmInstrument Bell() {
                          strike * (0.35 * Sine(position * 33) + 0.25 * Sine(position * 57)));
     }
     Normalise(signal, 0.85);
-    bell.sample.frames = ToFrames(signal);
-    bell.sample.loopStart = kStrike * kLoop;
-    bell.sample.loopLength = kLoop;
-    bell.sample.relativeNote = kPitchedRelativeNote;
-    bell.sample.volume = 40;
+    bell.samples[0].frames = ToFrames(signal);
+    bell.samples[0].loopStart = kStrike * kLoop;
+    bell.samples[0].loopLength = kLoop;
+    bell.samples[0].relativeNote = kPitchedRelativeNote;
+    bell.samples[0].volume = 40;
     bell.volumeEnvelope = {{0, 64}, {10, 40}, {40, 20}, {100, 8}, {200, 0}};
     return bell;
 }
 
-XmInstrument Boom() {
-    XmInstrument boom = Named("boom");
+xm::Instrument Boom() {
+    xm::Instrument boom = Named("boom");
     const double rate = kRate12;
     const int frames = static_cast<int>(0.45 * rate);
     std::vector<double> signal(frames);
@@ -379,15 +383,15 @@ XmInstrument Boom() {
     }
     FadeOut(signal, static_cast<std::size_t>(0.05 * rate));
     Normalise(signal, 0.95);
-    boom.sample.frames = ToFrames(signal);
-    boom.sample.relativeNote = 12;
+    boom.samples[0].frames = ToFrames(signal);
+    boom.samples[0].relativeNote = 12;
     return boom;
 }
 
 // The explosion: a crack and a falling thump, then a looped rumble that the
 // envelope lets die away over a few seconds.
-XmInstrument Impact() {
-    XmInstrument impact = Named("impact");
+xm::Instrument Impact() {
+    xm::Instrument impact = Named("impact");
     const double rate = 8363.0 * 1.3348398541700344;  // relative note +5
     const int attack = static_cast<int>(0.35 * rate);
     constexpr int kLoop = 4096;
@@ -418,18 +422,18 @@ XmInstrument Impact() {
         signal[end] = signal[end] * (1.0 - w) + signal[attack - kBlend + i] * w;
     }
     Normalise(signal, 0.95);
-    impact.sample.frames = ToFrames(signal);
-    impact.sample.loopStart = static_cast<std::uint32_t>(attack);
-    impact.sample.loopLength = kLoop;
-    impact.sample.relativeNote = 5;
+    impact.samples[0].frames = ToFrames(signal);
+    impact.samples[0].loopStart = static_cast<std::uint32_t>(attack);
+    impact.samples[0].loopLength = kLoop;
+    impact.samples[0].relativeNote = 5;
     impact.volumeEnvelope = {{0, 64}, {20, 50}, {80, 28}, {160, 10}, {250, 0}};
     return impact;
 }
 
 }  // namespace
 
-std::vector<XmInstrument> MakeInstruments(std::size_t padFrames) {
-    std::vector<XmInstrument> all;
+std::vector<xm::Instrument> MakeInstruments(std::size_t padFrames) {
+    std::vector<xm::Instrument> all;
     all.push_back(Kick());
     all.push_back(Snare());
     all.push_back(Bass());
@@ -445,10 +449,10 @@ std::vector<XmInstrument> MakeInstruments(std::size_t padFrames) {
     all.push_back(Impact());
     // Spread the voices a little: drums, bass, pad and lead in the middle,
     // hats and bell to the right, pluck and clap to the left.
-    all[kClosedHat - 1].sample.panning = 168;
-    all[kOpenHat - 1].sample.panning = 160;
-    all[kBell - 1].sample.panning = 156;
-    all[kPluck - 1].sample.panning = 96;
-    all[kClap - 1].sample.panning = 108;
+    all[kClosedHat - 1].samples[0].panning = 168;
+    all[kOpenHat - 1].samples[0].panning = 160;
+    all[kBell - 1].samples[0].panning = 156;
+    all[kPluck - 1].samples[0].panning = 96;
+    all[kClap - 1].samples[0].panning = 108;
     return all;
 }

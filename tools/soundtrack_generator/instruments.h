@@ -29,4 +29,4 @@ constexpr int kInstrumentCount = 13;
 
 // All thirteen, in order. The pad carries padFrames frames ahead of its loop,
 // which is how the module is sized to an exact byte count.
-std::vector<XmInstrument> MakeInstruments(std::size_t padFrames);
+std::vector<xm::Instrument> MakeInstruments(std::size_t padFrames);

@@ -34,21 +34,21 @@ Chord MakeChord(const std::string& name) {
 
 void PatternWriter::Note(int row, int channel, std::uint8_t note, std::uint8_t instrument,
                          int volume) {
-    XmCell& cell = Cell(row, channel);
+    xm::Cell& cell = Cell(row, channel);
     cell.note = note;
     cell.instrument = instrument;
     if (volume >= 0) cell.volume = Volume(volume);
 }
 
 void PatternWriter::Effect(int row, int channel, std::uint8_t effect, std::uint8_t param) {
-    XmCell& cell = Cell(row, channel);
+    xm::Cell& cell = Cell(row, channel);
     cell.effect = effect;
     cell.param = param;
 }
 
 void PatternWriter::KeyOff(int row, int channel) {
-    XmCell& cell = Cell(row, channel);
-    cell.note = kKeyOff;
+    xm::Cell& cell = Cell(row, channel);
+    cell.note = xm::KeyOff;
     cell.instrument = 0;
 }
 

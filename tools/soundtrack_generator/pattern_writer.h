@@ -8,20 +8,12 @@
 
 #include "xm_module.h"
 
+// The soundtrack's patterns: four channels of 64 rows each.
+constexpr int kChannels = 4;
+constexpr int kRowsPerPattern = 64;
+
 // XM note value of a name like "C-4" or "F#2" (1 = C-0).
 std::uint8_t NoteValue(const std::string& name);
-
-// XM effect numbers used by the score.
-enum Effect : std::uint8_t {
-    kArpeggio = 0x0,
-    kPortaUp = 0x1,
-    kPortaDown = 0x2,
-    kVolumeSlide = 0xA,
-    kPositionJump = 0xB,
-    kSetVolume = 0xC,
-    kPatternBreak = 0xD,
-    kExtended = 0xE,  // E9x retrigger, ECx note cut
-};
 
 // Volume-column value that sets the volume (0..64).
 constexpr std::uint8_t Volume(int v) {
@@ -39,7 +31,7 @@ Chord MakeChord(const std::string& name);
 
 class PatternWriter {
 public:
-    explicit PatternWriter(XmPattern& pattern) : pattern_(pattern) {}
+    explicit PatternWriter(xm::Pattern& pattern) : pattern_(pattern) {}
 
     void Note(int row, int channel, std::uint8_t note, std::uint8_t instrument, int volume = -1);
     void Effect(int row, int channel, std::uint8_t effect, std::uint8_t param);
@@ -50,6 +42,6 @@ public:
               int volume = -1);
 
 private:
-    XmCell& Cell(int row, int channel) { return pattern_.rows[row][channel]; }
-    XmPattern& pattern_;
+    xm::Cell& Cell(int row, int channel) { return pattern_.At(row, channel, kChannels); }
+    xm::Pattern& pattern_;
 };

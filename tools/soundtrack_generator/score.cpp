@@ -200,17 +200,17 @@ constexpr Progression kDarkEnd = {"F", "G", "Am", "E"};
 
 // ---- Sections --------------------------------------------------------------
 
-void PickUp(XmPattern& p) {
+void PickUp(xm::Pattern& p) {
     PatternWriter w(p);
     SnareRoll(w, kTop, 0, 4, 1, 24, 48);
     w.Note(0, kHarmony, NoteValue("A-3"), kPad, 40);
-    w.Effect(3, kBeat, kPatternBreak, 0);
+    w.Effect(3, kBeat, xm::PatternBreak, 0);
 }
 
 // The emblem: the kick and the pad first, the bass joins, then the arpeggio.
 // The emblem: kick, pad and a quiet bell first; then bass and hats join;
 // then the arpeggio takes over from the pad and a snare roll leads on.
-void Emblem(XmPattern& p, int part) {
+void Emblem(xm::Pattern& p, int part) {
     PatternWriter w(p);
     Kicks(w, 0, 4, part >= 1, part == 0 ? 56 : 64);
     if (part < 2) {
@@ -232,7 +232,7 @@ void Emblem(XmPattern& p, int part) {
     if (part == 2) SnareRoll(w, kTop, 48, 64, 1, 20, 60);
 }
 
-void Cube(XmPattern& p, int part) {
+void Cube(xm::Pattern& p, int part) {
     PatternWriter w(p);
     Kicks(w, 0, 4, true);
     const Progression& chords = part == 2 ? kTurn : kHome;
@@ -253,7 +253,7 @@ void Cube(XmPattern& p, int part) {
 // The sea: the drums rest, the pad holds the chords and the lead sings; in
 // the last part hats and a half-time clap come back to build toward the
 // creature.
-void Sea(XmPattern& p, int part) {
+void Sea(xm::Pattern& p, int part) {
     PatternWriter w(p);
     const Progression& chords = part == 0 ? kSeaA : (part == 1 ? kSeaB : kSeaC);
     const auto& theme = part == 0 ? kSeaThemeA : (part == 1 ? kSeaThemeB : kSeaThemeC);
@@ -274,7 +274,7 @@ void Sea(XmPattern& p, int part) {
     SnareRoll(w, kHarmony, 56, 64, 1, 24, 52);
 }
 
-void Creature(XmPattern& p, int part) {
+void Creature(xm::Pattern& p, int part) {
     PatternWriter w(p);
     Kicks(w, 0, 4, true);
     const Progression& chords = part == 2 ? kDarkEnd : kDark;
@@ -292,20 +292,21 @@ void Creature(XmPattern& p, int part) {
 // everything drops out for one row, and the explosion lands on row 28
 // (96 s). The rumble then dies away under a pad that turns A minor, D minor,
 // E toward the closing section's F, with the bell echoing the cube's motif.
-void Breakdown(XmPattern& p) {
+void Breakdown(xm::Pattern& p) {
     PatternWriter w(p);
     for (int row : {0, 8, 16, 20, 24, 26}) w.Note(row, kBeat, NoteValue("C-4"), kKick, 52);
     w.Note(0, kBassChannel, NoteValue("A-1"), kBass, 48);
-    w.Effect(8, kBassChannel, kVolumeSlide, 0x01);
+    w.Effect(8, kBassChannel, xm::VolumeSlide, 0x01);
     w.Note(0, kHarmony, NoteValue("C-3"), kRiser, 8);
-    for (int row = 1; row < 27; ++row) w.Effect(row, kHarmony, kPortaUp, 0x02);
-    for (int row = 2; row < 27; row += 2) p.rows[row][kHarmony].volume = Volume(8 + row * 2);
+    for (int row = 1; row < 27; ++row) w.Effect(row, kHarmony, xm::PortaUp, 0x02);
+    for (int row = 2; row < 27; row += 2)
+        p.At(row, kHarmony, kChannels).volume = Volume(8 + row * 2);
     SnareRoll(w, kTop, 0, 12, 4, 24, 32);
     SnareRoll(w, kTop, 12, 20, 2, 32, 40);
     SnareRoll(w, kTop, 20, 27, 1, 40, 52);
     // The breath before the blast.
-    w.Effect(27, kBassChannel, kExtended, 0xC0);
-    w.Effect(27, kHarmony, kExtended, 0xC0);
+    w.Effect(27, kBassChannel, xm::Extended, 0xC0);
+    w.Effect(27, kHarmony, xm::Extended, 0xC0);
     w.Note(28, kBeat, NoteValue("C-4"), kImpact, 64);
     w.Note(28, kBassChannel, NoteValue("C-4"), kBoom, 64);
     w.Note(28, kHarmony, NoteValue("A-3"), kPad, 48);
@@ -320,7 +321,7 @@ void Breakdown(XmPattern& p) {
 
 // The closing section: a broken beat whose snares, with the open hats,
 // shear the star field a few times per bar.
-void Closing(XmPattern& p, int part) {
+void Closing(xm::Pattern& p, int part) {
     PatternWriter w(p);
     static constexpr Progression kChords[5] = {kSeaA, kSeaA, kSeaB, kHome, kTurn};
     const Progression& chords = kChords[part];
@@ -352,7 +353,7 @@ void Closing(XmPattern& p, int part) {
 
 // The song after the show: the themes come round once more, then an outro
 // that lands back on the emblem's opening.
-void Reprise(XmPattern& p, int part) {
+void Reprise(xm::Pattern& p, int part) {
     switch (part) {
         case 0:
             Sea(p, 0);
@@ -390,7 +391,7 @@ void Reprise(XmPattern& p, int part) {
             Pads(w, kHarmony, kTurn);
             Bass(w, kTurn, BassStyle::kWhole, 44);
             Hats(w, kTop, 0, 4, HatStyle{});
-            w.Effect(63, kBeat, kPositionJump, 1);
+            w.Effect(63, kBeat, xm::PositionJump, 1);
             break;
         }
     }
@@ -398,8 +399,8 @@ void Reprise(XmPattern& p, int part) {
 
 }  // namespace
 
-std::vector<XmPattern> ComposeScore() {
-    std::vector<XmPattern> patterns(30);
+std::vector<xm::Pattern> ComposeScore() {
+    std::vector<xm::Pattern> patterns(30, xm::Pattern::Empty(kRowsPerPattern, kChannels));
     PickUp(patterns[0]);
     for (int part = 0; part < 3; ++part) {
         Emblem(patterns[1 + part], part);

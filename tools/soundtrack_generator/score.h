@@ -9,4 +9,4 @@
 
 #include "xm_module.h"
 
-std::vector<XmPattern> ComposeScore();
+std::vector<xm::Pattern> ComposeScore();

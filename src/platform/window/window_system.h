@@ -13,8 +13,8 @@ struct GlContext;     // one OpenGL rendering context
 // A question with Yes and No buttons and no owner window, answered with the
 // keys of the platform's own boxes: Y and N everywhere, and Return for Yes;
 // Escape chooses No on Linux and in a browser page and does nothing on
-// Windows (its Yes/No box has no Cancel). True for Yes; false for No, a closed box, or when no box can be
-// shown at all.
+// Windows (its Yes/No box has no Cancel). True for Yes; false for No, a
+// closed box, or when no box can be shown at all.
 bool AskYesNo(const char* caption, const char* text);
 
 // A warning with an OK button only and no owner window; returns once it is

@@ -1,16 +1,15 @@
 #pragma once
-// A FastTracker 2 module held as plain data: the tests build small modules
-// note by note, write them out as XM bytes, and read XM bytes back to work
-// out independently of the replayer which notes a song starts and when.
+// A FastTracker 2 extended module (XM) held as plain data, for the programs
+// that make modules rather than play them: the soundtrack generator and the
+// music tests' small songs. xm_writer.h turns one into a file's bytes.
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace xm {
 
+// Note values: 1 = C-0 ... 96 = B-7; 97 releases the key.
 constexpr std::uint8_t KeyOff = 97;
 
 // Effect numbers as FastTracker 2 shows them (0-9, A-Z from 10).
@@ -53,26 +52,39 @@ constexpr std::uint8_t ExtPatternLoop = 0x6;
 struct Cell {
     std::uint8_t note = 0;        // 1 = C-0 ... 96 = B-7, 97 = key off
     std::uint8_t instrument = 0;  // 1-based, 0 = none
-    std::uint8_t volume = 0;      // volume column byte (0x10..0x50 = set 0..64)
+    std::uint8_t volume = 0;      // volume column byte (0x10..0x50 = set 0..64); 0 = nothing
     std::uint8_t effect = 0;
     std::uint8_t param = 0;
+    // Stores the volume byte even when it is 0 (which means nothing): a file
+    // sized to an exact byte count takes this as its one-byte trim.
+    bool storeEmptyVolume = false;
 };
 
 struct Pattern {
     int rows = 64;
     std::vector<Cell> cells;  // rows x channels, row-major
 
+    // rows x channels empty cells.
+    static Pattern Empty(int rows, int channels) {
+        return Pattern{rows, std::vector<Cell>(static_cast<std::size_t>(rows) * channels)};
+    }
     Cell& At(int row, int channel, int channels) { return cells[row * channels + channel]; }
     const Cell& At(int row, int channel, int channels) const {
         return cells[row * channels + channel];
     }
 };
 
+struct EnvelopePoint {
+    std::uint16_t tick = 0;
+    std::uint16_t value = 0;  // 0..64
+};
+
 struct Sample {
-    std::vector<std::int16_t> data;  // written as 16-bit when wide, else 8-bit
-    bool wide = false;
-    std::uint32_t loopStart = 0;
-    std::uint32_t loopLength = 0;  // 0 = no loop
+    std::string name;
+    std::vector<std::int16_t> frames;  // stored as 16-bit when sixteenBit, else as 8-bit
+    bool sixteenBit = false;
+    std::uint32_t loopStart = 0;   // in frames
+    std::uint32_t loopLength = 0;  // in frames; 0 = no loop
     std::uint8_t volume = 64;
     std::int8_t finetune = 0;
     std::uint8_t panning = 128;
@@ -81,34 +93,36 @@ struct Sample {
 
 struct Instrument {
     std::string name;
-    std::vector<Sample> samples;  // the tests use one sample or none
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> volumeEnvelope;  // (tick, 0..64)
+    std::vector<Sample> samples;  // every key plays the first; none = a silent instrument
+    std::vector<EnvelopePoint> volumeEnvelope;  // up to 12 points; empty = off
+    int volumeSustainPoint = -1;                // -1 = no sustain
     std::uint16_t fadeout = 0;
+    std::uint8_t vibratoType = 0;
+    std::uint8_t vibratoSweep = 0;
+    std::uint8_t vibratoDepth = 0;
+    std::uint8_t vibratoRate = 0;
 };
 
 struct Module {
     std::string name;
+    std::string trackerName = "FastTracker v2.00   ";
     int channels = 4;
     int speed = 6;
     int bpm = 125;
     bool linearFrequencies = false;
-    int restart = 0;
+    int restart = 0;  // the order the song goes on from after its last
     std::vector<std::uint8_t> orders;
     std::vector<Pattern> patterns;
     std::vector<Instrument> instruments;
 
     // A new empty pattern of the given rows; returns its index.
-    int AddPattern(int rows);
+    int AddPattern(int rows) {
+        patterns.push_back(Pattern::Empty(rows, channels));
+        return static_cast<int>(patterns.size()) - 1;
+    }
     Cell& At(int pattern, int row, int channel) {
         return patterns[pattern].At(row, channel, channels);
     }
 };
-
-std::vector<std::uint8_t> Write(const Module& module);
-
-// Reads the header, order list, patterns and instruments (sample data is
-// left out) with the tests' XM reader. Returns false for data that is not a
-// well-formed XM module.
-bool Read(std::span<const std::uint8_t> bytes, Module& module);
 
 }  // namespace xm
