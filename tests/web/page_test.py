@@ -12,6 +12,12 @@ Scenarios:
              reaches its scene within one frame of its note
   gap        the page held longer than the sound queued: the show's clock
              stands still for the sound's gap and stays with the music
+  hidden     another tab in front of the full-screen show for longer than
+             the sound queued, then the show's again: it plays on in the
+             window, in step with its sound, to its end (page_lifecycle.py)
+  frozen     the full-screen show's page frozen for longer than the sound
+             queued, then back: the picture waits for the sound, and the
+             show plays on to its end (page_lifecycle.py)
 
 The page's state is read from window.tesselStats. Exits 77 (skipped) when
 the web build or chromium is missing.
@@ -26,6 +32,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import cdp  # noqa: E402
 import web_server  # noqa: E402
+import page_lifecycle  # noqa: E402
 
 STATS = "window.tesselStats"
 
@@ -252,7 +259,8 @@ def main():
         return 77
     os.makedirs(out_dir, exist_ok=True)
     scenarios = {"question": question, "seek": seek, "nowebgl": nowebgl,
-                 "throttled": throttled, "gap": gap}
+                 "throttled": throttled, "gap": gap, "hidden": page_lifecycle.hidden,
+                 "frozen": page_lifecycle.frozen}
     asyncio.run(scenarios[scenario](web_dir, out_dir, capture))
     return 0
 
