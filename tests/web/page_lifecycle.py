@@ -115,7 +115,8 @@ async def back_in_step(page, name, before, away_s):
           f"state {state}")
     assert state == "playing", \
         f"the show ended when the page came back, at {await page.evaluate(f'{STATS}.endedAt')} s"
-    assert abs(drift) <= gap, f"the picture is {drift:.3f} s off its sound, frames {gap:.3f} s apart"
+    assert abs(drift) <= gap, \
+        f"the picture is {drift:.3f} s off its sound, frames {gap:.3f} s apart"
     # Its end: the last frame shown may be well before it (a frame that held
     # the page for seconds, as a software renderer's may), so the show's time
     # is told by the sound heard then.
