@@ -19,6 +19,12 @@ Scenarios:
   visit      favicon, no console error, the page's title back; from disk
   slow       the download's progress on a slow line
   phone      a phone held upright turned, or told to turn
+  hidden     another tab in front of the full-screen show for longer than
+             the sound queued, then the show's again: it plays on in the
+             window, in step with its sound, to its end (page_lifecycle.py)
+  frozen     the full-screen show's page frozen for longer than the sound
+             queued, then back: the picture waits for the sound, and the
+             show plays on to its end (page_lifecycle.py)
 
 The page's state is read from window.tesselStats. Exits 77 (skipped) when
 the web build or chromium is missing.
@@ -32,6 +38,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import cdp  # noqa: E402
+import page_lifecycle  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
 from page_common import QUESTION_SHOWN, STATS, answer  # noqa: E402
@@ -248,7 +255,8 @@ def main():
                  "throttled": throttled, "gap": gap, "esc": page_visitor.esc_sound,
                  "keyboard": page_visitor.keyboard, "address": page_visitor.address,
                  "visit": page_visitor.visit, "slow": page_visitor.slow,
-                 "phone": page_visitor.phone}
+                 "phone": page_visitor.phone, "hidden": page_lifecycle.hidden,
+                 "frozen": page_lifecycle.frozen}
     asyncio.run(scenarios[scenario](web_dir, out_dir, capture))
     return 0
 

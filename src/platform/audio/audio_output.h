@@ -13,6 +13,15 @@
 // note with its frame in the stream and releases the note's sync once that
 // frame has been played, and the show's clock starts once the music's first
 // frame has. With no device there is no stream, and nothing waits.
+//
+// When the listener hears nothing while time goes on (the sound ran dry, or
+// the browser froze the page and its audio with it), the picture waits for
+// the sound, never the sound for the picture: the show's clock takes that
+// time off (clock_web.cpp), so the show goes on from where the music does.
+// Moving the music instead would drop what is queued (up to thirty seconds,
+// mixed already), mix again from a new place and call the skipped notes'
+// syncs at once, and a visitor who comes back would find the music moved on
+// without having heard it.
 
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,11 @@
 //   frame is being heard (getOutputTimestamp, else currentTime less
 //   outputLatency). A chunk that comes after its start time is an underrun:
 //   it starts at once, and the gap is added to what the show's clock takes
-//   off (audio_output_web.h). The AudioContext is the page's
+//   off (audio_output_web.h). So is the time the context's clock stood still
+//   while the page's ran: a browser that freezes a page in the background
+//   (phones do) stops its audio too, and the sound goes on from where it
+//   stopped; the picture waits for it rather than the music being skipped
+//   to the picture (audio_output.h). The AudioContext is the page's
 //   (Module.audioContext, made in the user's click, which lets it run): with
 //   none there is no output. Pausing drops the sound not yet heard. The
 //   sound's counters go to the page (page_stats_web.h).
@@ -66,6 +70,7 @@ constexpr double PumpIntervalMilliseconds = 4;
 
 AudioOutput* current = nullptr;
 double closedOutputsGapMs = 0;
+double closedOutputsStalledMs = 0;
 long pumpTimer = 0;
 bool frameLoopRunning = false;
 
@@ -89,7 +94,9 @@ void Pump() {
         const int underruns = queue.Underruns();
         const double start = queue.Schedule(WebAudioTime(), static_cast<double>(output->handed),
                                             WebSoundQueue::ChunkFrames);
-        if (queue.Underruns() != underruns) PageStatsSoundGap(TotalSoundGapMilliseconds());
+        if (queue.Underruns() != underruns) {
+            PageStatsSoundGap(closedOutputsGapMs + queue.SoundGapMilliseconds());
+        }
         WebAudioPlay(output->chunk.data(), WebSoundQueue::ChunkFrames, output->rate, start);
         output->handed += WebSoundQueue::ChunkFrames;
     }
@@ -111,7 +118,9 @@ EM_BOOL OnAnimationFrame(double, void*) {
 }  // namespace
 
 double TotalSoundGapMilliseconds() {
-    return closedOutputsGapMs + (current ? current->queue.SoundGapMilliseconds() : 0);
+    const double closed = closedOutputsGapMs + closedOutputsStalledMs;
+    if (!current) return closed;
+    return closed + current->queue.LostMilliseconds(emscripten_get_now(), WebAudioHeardTime());
 }
 
 AudioOutput* OpenAudioOutput(int rate, AudioFill fill, void* context) {
@@ -154,6 +163,7 @@ void CloseAudioOutput(AudioOutput* output) {
     PauseAudioOutput(output);
     WebAudioClose();
     closedOutputsGapMs += output->queue.SoundGapMilliseconds();
+    closedOutputsStalledMs += output->queue.StalledMilliseconds();
     current = nullptr;
     delete output;
 }

@@ -3,7 +3,10 @@
 // the gaps in the sound so far, which the show's clock (clock_web.cpp) takes
 // off its time to stay with the music.
 
-// The sum of every gap in the sound since the program started (each an
-// underrun: the page held longer than the sound queued ahead), in
-// milliseconds; 0 with none, or with no output ever opened.
+// The sum of every gap the listener met since the program started, in
+// milliseconds, up to now: each underrun (the page held longer than the
+// sound queued ahead), the one going on among them, and each stretch over
+// which the AudioContext's clock stood still while the page's clock ran (a
+// frozen page, a suspended context: silence too). 0 with none, or with no
+// output ever opened.
 double TotalSoundGapMilliseconds();

@@ -58,6 +58,24 @@ double WebSoundQueue::HeardFrame(double heardTime) {
     return position;
 }
 
+double WebSoundQueue::LostMilliseconds(double wallMilliseconds, double heardTime) {
+    const double offset = wallMilliseconds - heardTime * 1000;
+    if (!clocksSeen) {
+        clocksSeen = true;
+        clockOffsetMs = offset;
+    }
+    // Measured afresh each time, never summed in steps: the jitter of the
+    // context's clock cannot pile up, and a stall is seen whole at the first
+    // reading after it, before any chunk is mixed.
+    const double stalled = offset - clockOffsetMs;
+    if (std::abs(stalled - stalledMs) > ClockJitterMilliseconds) stalledMs = stalled;
+    // The listener has heard the last chunk to its end and waits for the
+    // next: the gap so far, which Schedule counts whole once it comes.
+    const double ongoingGap =
+        nextTime != 0 && heardTime > nextTime ? (heardTime - nextTime) * 1000 : 0;
+    return soundGapMs + ongoingGap + stalledMs;
+}
+
 void WebSoundQueue::Clear() {
     chunks.clear();
     nextTime = 0;

@@ -5,6 +5,8 @@
 // the queue, and which stream frame is heard at a given context time. Plain
 // C++ with the times handed in, so that it is the same code natively (its
 // tests) and in the page (audio_output_web.cpp, which reads the clocks).
+// It also sums the time the listener lost (LostMilliseconds), which the
+// show's clock takes off so that the picture waits for the sound.
 //
 // The page has no threads: the pump runs on its one thread, from a timer
 // every few milliseconds and once per animation frame, neither of which runs
@@ -35,6 +37,11 @@ public:
     // How far ahead of the context's time the first chunk starts, and the
     // first after a gap.
     static constexpr double StartMarginSeconds = 0.03;
+    // How far the context's clock may wander from the page's before it
+    // counts as stood still or caught up: above the jitter of the time heard
+    // where the browser gives no output timestamp (the context's time moves
+    // in steps of its audio callback, 10 to 30 ms), about a frame at 60 Hz.
+    static constexpr double ClockJitterMilliseconds = 20;
 
     explicit WebSoundQueue(int rate) : rate(rate) {}
 
@@ -57,6 +64,15 @@ public:
     // that end. Chunks heard to their end are forgotten.
     double HeardFrame(double heardTime);
 
+    // The listener's time lost so far, in milliseconds, at wallMilliseconds
+    // on the page's clock with heardTime reaching the listener (as for
+    // HeardFrame): every gap in the sound, the one going on now among them,
+    // and every stretch over which the context's clock stood still while
+    // the page's ran (a frozen page: the browser stops its audio too; a
+    // context the browser suspended). Past the jitter, the context's clock
+    // is followed either way: one that catches up gives the time back.
+    double LostMilliseconds(double wallMilliseconds, double heardTime);
+
     // Every chunk dropped (the output paused); the next one starts afresh.
     void Clear();
 
@@ -64,8 +80,11 @@ public:
     double QueuedMilliseconds(double contextTime) const;
     double LeastLead() const { return leastLead; }
     int Underruns() const { return underruns; }
-    // The gaps in the sound so far, summed.
+    // The gaps in the sound so far, summed, the one going on not yet.
     double SoundGapMilliseconds() const { return soundGapMs; }
+    // The context's clock stood still this long, as last seen by
+    // LostMilliseconds.
+    double StalledMilliseconds() const { return stalledMs; }
     std::size_t ChunksKept() const { return chunks.size(); }
 
 private:
@@ -83,4 +102,9 @@ private:
     std::deque<Chunk> chunks;
     int underruns = 0;
     double soundGapMs = 0;
+    // The page's clock less the context's, as first seen; it stays while both
+    // run, and grows by as long as the context's stands still.
+    bool clocksSeen = false;
+    double clockOffsetMs = 0;
+    double stalledMs = 0;
 };

@@ -7,9 +7,11 @@
 //   bits; it starts near zero when the page loads and keeps counting while
 //   the tab is hidden. The show only takes differences. It keeps step with
 //   the music's sound: each gap in the sound (an underrun, when the page was
-//   held longer than the sound queued ahead) is taken off the clock, which
-//   stands still until it has caught up, as the sound did; it never runs
-//   backwards.
+//   held longer than the sound queued ahead; the time the AudioContext's
+//   clock stood still, when the page was frozen) is taken off the clock,
+//   which stands still until it has caught up, as the sound did; it never
+//   runs backwards. The gaps are measured at each reading, so the first
+//   frame after the page comes back is already in step.
 // DEPENDENCIES: Emscripten's emscripten_get_now, the browser's audio output
 //   (its sound gaps, audio_output_web.h).
 // ---------------------------------------------------------------------------

@@ -9,7 +9,11 @@
 //   click that answers the start-up question (browsers allow it only there),
 //   so ChangeDisplayMode only records the size, and leaving full screen while
 //   the show runs in it (Esc, which the browser keeps for itself there) asks
-//   to quit, like Esc in a window. The message boxes are dialogs the page
+//   to quit, like Esc in a window; but not when the page was in the
+//   background meanwhile (hidden, or another window in front): the browser
+//   leaves full screen by itself then, and tells the page only once it is
+//   back in front, so the show goes on in the window, and Esc there quits.
+//   The message boxes are dialogs the page
 //   draws (Module.askYesNo, Module.showMessage, both returning promises), and
 //   full screen is left by the page's own Module.leaveFullScreen; the
 //   program waits for the dialogs, and for the next animation frame at each
@@ -46,6 +50,7 @@ void PageSetTitle(const char* title);
 void PageSetCursor(int visible);
 void PageScreenSize(int* width, int* height);
 void PageLeaveFullScreen();
+int PageInFront();
 void PageHoldWakeLock();
 void PageReleaseWakeLock();
 }
@@ -66,6 +71,9 @@ bool windowMade = false;
 bool quitRequested = false;
 bool fullScreenShow = false;  // the show was asked to run full screen
 bool wasFullScreen = false;   // and the page has been full screen since
+// The page went to the background since it was last full screen in front: a
+// way out of full screen then is the browser's, not the visitor's.
+bool awayFromFullScreen = false;
 
 struct SelectedMode {
     bool chosen = false;
@@ -78,12 +86,43 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return EM_TRUE;
 }
 
+bool InFullScreen() {
+    EmscriptenFullscreenChangeEvent status{};
+    return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
+           status.isFullscreen;
+}
+
+// Visibility and focus, both ways. The page that comes back in front still
+// full screen was not left by the browser: what leaves it now is Esc.
+void NoteWhereThePageIs() {
+    if (!fullScreenShow) return;
+    if (!PageInFront()) {
+        awayFromFullScreen = true;
+    } else if (InFullScreen()) {
+        awayFromFullScreen = false;
+    }
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
+    NoteWhereThePageIs();
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocusChange(int, const EmscriptenFocusEvent*, void*) {
+    NoteWhereThePageIs();
+    return EM_FALSE;
+}
+
+// The event comes with the page's next rendering, which a hidden page does
+// not get: after a tab switch, only once the page is back in front.
 EM_BOOL OnFullScreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
     if (!fullScreenShow) return EM_FALSE;
     if (event->isFullscreen) {
         wasFullScreen = true;
     } else if (wasFullScreen) {
-        quitRequested = true;
+        wasFullScreen = false;
+        if (!awayFromFullScreen && PageInFront()) quitRequested = true;
+        awayFromFullScreen = false;
     }
     return EM_FALSE;
 }
@@ -91,9 +130,14 @@ EM_BOOL OnFullScreenChange(int, const EmscriptenFullscreenChangeEvent* event, vo
 void ListenToPage(bool listen) {
     const em_key_callback_func key = listen ? OnKeyDown : nullptr;
     const em_fullscreenchange_callback_func screen = listen ? OnFullScreenChange : nullptr;
+    const em_visibilitychange_callback_func visibility = listen ? OnVisibilityChange : nullptr;
+    const em_focus_callback_func focus = listen ? OnFocusChange : nullptr;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, key);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                              screen);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, focus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, focus);
 }
 
 GlContext* FromHandle(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle) {
@@ -133,6 +177,7 @@ void RestoreDisplayMode() {
     selectedMode = SelectedMode{};
     fullScreenShow = false;
     wasFullScreen = false;
+    awayFromFullScreen = false;
     PageLeaveFullScreen();
 }
 
@@ -161,10 +206,8 @@ NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int hei
     windowMade = true;
     quitRequested = false;
     fullScreenShow = fullscreen;
-    EmscriptenFullscreenChangeEvent status{};
-    wasFullScreen = fullscreen &&
-                    emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
-                    status.isFullscreen;
+    wasFullScreen = fullscreen && InFullScreen();
+    awayFromFullScreen = fullscreen && !PageInFront();
     ListenToPage(true);
     return &canvasWindow;
 }

@@ -64,6 +64,11 @@ mergeInto(LibraryManager.library, {
         if (leave) leave();
     },
 
+    // 1 while the page is shown and has the keyboard.
+    PageInFront: function() {
+        return document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0;
+    },
+
     PageHoldWakeLock: function() {
         if (!navigator.wakeLock) return;
         navigator.wakeLock.request('screen').then((lock) => {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -143,6 +145,113 @@ TEST(WebSoundQueueTest, PausingDropsTheChunksButKeepsTheLeadAndTheGaps) {
                      50.0 + WebSoundQueue::StartMarginSeconds);
     EXPECT_EQ(queue.Underruns(), 1);
     EXPECT_EQ(queue.SoundGapMilliseconds(), gapMs);
+}
+
+// The page as the show meets it, at 60 frames a second: each frame reads
+// the show's clock as clock_web.cpp does (the page's clock less the time
+// lost, never backwards), then the pump runs. The context's clock runs with
+// the page's and reaches the listener 40 ms later, unless it is stopped.
+class PlayingPage {
+public:
+    static constexpr double FrameMs = 1000.0 / 60;
+    static constexpr double LatencySeconds = 0.04;
+
+    // contextStepSeconds: how coarsely the context tells its time.
+    explicit PlayingPage(double contextStepSeconds = 0) : contextStep(contextStepSeconds) {}
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            wallMs += FrameMs;
+            contextTime += FrameMs / 1000;
+            ReadShowClock();
+            Pump(queue, wallMs, ContextTime(), handed);
+        }
+    }
+
+    // No frame and no pump for wallSeconds (a page held, hidden or frozen),
+    // while the context's clock moves contextSeconds.
+    void Away(double wallSeconds, double contextSeconds) {
+        wallMs += wallSeconds * 1000;
+        contextTime += contextSeconds;
+    }
+
+    // The first frame back: the picture is drawn before the pump runs.
+    void FrameBeforeThePump() {
+        wallMs += FrameMs;
+        contextTime += FrameMs / 1000;
+        ReadShowClock();
+    }
+
+    double ShowSeconds() const { return showMs / 1000; }
+    double HeardSeconds() { return queue.HeardFrame(ContextTime() - LatencySeconds) / Rate; }
+    double LastStepMs() const { return lastStepMs; }
+
+private:
+    double ContextTime() const {
+        return contextStep > 0 ? std::floor(contextTime / contextStep) * contextStep : contextTime;
+    }
+
+    void ReadShowClock() {
+        const double lost = queue.LostMilliseconds(wallMs, ContextTime() - LatencySeconds);
+        const double reading = std::max(showMs, std::floor(wallMs - lost));
+        lastStepMs = reading - showMs;
+        showMs = reading;
+    }
+
+    double contextStep;
+    WebSoundQueue queue{Rate};
+    double handed = 0;
+    double wallMs = 1000;
+    double contextTime = 0;
+    double showMs = 0;
+    double lastStepMs = 0;
+};
+
+TEST(WebSoundQueueTest, AfterAPageHeldOrFrozenThePictureIsWithTheSoundFromItsFirstFrame) {
+    struct Away {
+        const char* what;
+        double wallSeconds;
+        double contextSeconds;  // how far the context's clock moved meanwhile
+    };
+    // The queue holds 30 s once full.
+    const std::vector<Away> aways = {
+        {"held shorter than the queue: the sound plays on", 5, 5},
+        {"held longer than the queue: a gap in the sound", 40, 40},
+        {"frozen 5 s: its audio stopped with it", 5, 0},
+        {"frozen 60 s: its audio stopped with it", 60, 0},
+        {"frozen 60 s: its audio played on", 60, 60},
+        {"frozen 60 s: its audio stopped after 2 s", 60, 2},
+    };
+    const double frame = PlayingPage::FrameMs / 1000;
+    for (const Away& away : aways) {
+        SCOPED_TRACE(away.what);
+        PlayingPage page;
+        page.Frames(10 * 60);
+        const double show = page.ShowSeconds();
+        const double heard = page.HeardSeconds();
+
+        page.Away(away.wallSeconds, away.contextSeconds);
+        page.FrameBeforeThePump();
+        EXPECT_NEAR(page.ShowSeconds() - show, page.HeardSeconds() - heard, frame)
+            << "the first frame back";
+        page.Frames(60);
+        EXPECT_NEAR(page.ShowSeconds() - show, page.HeardSeconds() - heard, frame)
+            << "a second later";
+        // And the show goes on with its sound.
+        const double showBack = page.ShowSeconds();
+        page.Frames(60);
+        EXPECT_NEAR(page.ShowSeconds() - showBack, 1.0, frame);
+    }
+}
+
+TEST(WebSoundQueueTest, AContextTellingItsTimeInStepsLeavesTheShowsClockToThePages) {
+    // 10 ms steps, as a context without an output timestamp tells its time.
+    PlayingPage page(0.01);
+    page.Frames(60);
+    for (int i = 0; i < 10 * 60; ++i) {
+        page.Frames(1);
+        ASSERT_NEAR(page.LastStepMs(), PlayingPage::FrameMs, 1) << "frame " << i;
+    }
 }
 
 }  // namespace
