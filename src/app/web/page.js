@@ -279,6 +279,15 @@
         }, 2000);
     }
 
+    // Some browsers suspend the sound of a page sent to the background and
+    // leave it so; the show's picture waits for its sound, so wake it.
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible' && audioContext &&
+            audioContext.state === 'suspended') {
+            audioContext.resume().catch(() => {});
+        }
+    });
+
     // Full screen is asked for in the answer's handler and arrives later: a
     // start that failed meanwhile must not leave the page in it.
     document.addEventListener('fullscreenchange', () => {
