@@ -5,7 +5,6 @@ picture is with its sound again once the page is back, and it plays on to
 its end."""
 
 import asyncio
-import os
 
 import cdp
 import web_server
@@ -90,7 +89,7 @@ async def to_another_tab_and_back(browser, page):
     await back_from(browser, page, other)
 
 
-async def back_in_step(page, name, before, away_s, out_dir):
+async def back_in_step(page, name, before, away_s):
     """One second of sound after the page is back: still playing, in step
     with its sound, and on to its end."""
     show_before, heard_before = before
@@ -105,7 +104,6 @@ async def back_in_step(page, name, before, away_s, out_dir):
     state = await page.evaluate(f"{STATS}.state")
     show_after, heard_after = await page.evaluate(SAMPLE)
     gap = await frame_gap(page) if state == "playing" else 0.0
-    await page.screenshot(os.path.join(out_dir, f"{name}-back.png"))
     drift = (show_after - show_before) - (heard_after - heard_before)
     print(f"{name}: away {away_s:.1f} s; 1 s after the page is back the show time moved "
           f"{show_after - show_before:.3f} s, the sound heard {heard_after - heard_before:.3f} "
@@ -143,7 +141,7 @@ async def hidden(web_dir, out_dir, capture):
                             f"{STATS}.state !== 'playing'", 300)
         await back_from(browser, page, other)
         away_s = (await page.evaluate("performance.now()") - started) / 1000
-        await back_in_step(page, "hidden", before, away_s, out_dir)
+        await back_in_step(page, "hidden", before, away_s)
 
 
 async def frozen(web_dir, out_dir, capture):
@@ -163,4 +161,4 @@ async def frozen(web_dir, out_dir, capture):
         await to_another_tab_and_back(browser, page)
         away_s = (await page.evaluate("performance.now()") - started) / 1000
         assert away_s >= LONGEST_LEAD_S + AWAY_BEYOND_QUEUE_S, f"frozen only {away_s:.1f} s"
-        await back_in_step(page, "frozen", before, away_s, out_dir)
+        await back_in_step(page, "frozen", before, away_s)
