@@ -13,15 +13,15 @@
 //   background meanwhile (hidden, or another window in front): the browser
 //   leaves full screen by itself then, and tells the page only once it is
 //   back in front, so the show goes on in the window, and Esc there quits.
-//   The message boxes are dialogs the page
-//   draws (Module.askYesNo, Module.showMessage, both returning promises), and
-//   full screen is left by the page's own Module.leaveFullScreen; the
-//   program waits for the dialogs, and for the next animation frame at each
-//   buffer swap, by yielding to the browser under Asyncify. A hidden page
-//   gets no animation frames: the swap then also returns after a quarter
-//   second, so the show keeps its place in time. The screen saver is held
-//   off with the Screen Wake Lock API where the browser offers it. The
-//   show's state and frames are counted in the page (page_stats_web.h).
+//   The message boxes are dialogs the page draws (Module.askYesNo,
+//   Module.showMessage, both returning promises), and full screen is left by
+//   the page's own Module.leaveFullScreen; the program waits for the
+//   dialogs, and for the next animation frame at each buffer swap, by
+//   yielding to the browser under Asyncify. A hidden page gets no animation
+//   frames: the swap then also returns after a quarter second, so the show
+//   keeps its place in time. The screen saver is held off with the Screen
+//   Wake Lock API where the browser offers it. The show's state and frames
+//   are counted in the page (page_stats_web.h).
 // DEPENDENCIES: Emscripten's html5.h (WebGL2 context, key and full-screen
 //   events), --js-library window_web.js under -sASYNCIFY (its waits in the
 //   programs' ASYNCIFY_IMPORTS), page_stats_web.js, the fixed-function
