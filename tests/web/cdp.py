@@ -1,10 +1,10 @@
-"""A small client of Chromium's DevTools protocol for the browser tests.
+"""Chromium for the page tests (page_driver.py): a small client of its
+DevTools protocol.
 
 Starts Debian's chromium headless on SwiftShader's WebGL2, opens pages in
 it, and drives them: evaluate script, press keys, click, throttle the
-processor, take screenshots. Needs python3-websockets (Debian's, 10.x:
-asyncio only). Everything waits by polling with a limit, never by a fixed
-sleep.
+processor, freeze a page, take screenshots. Needs python3-websockets
+(Debian's, 10.x: asyncio only).
 """
 
 import asyncio
@@ -19,6 +19,9 @@ import tempfile
 import time
 
 import websockets
+
+from page_driver import ProtocolError
+import page_driver
 
 CHROMIUM = os.environ.get("TESSEL_CHROMIUM", "/usr/bin/chromium")
 
@@ -44,14 +47,17 @@ BASE_FLAGS = [
 ]
 
 
-class ProtocolError(RuntimeError):
-    pass
+# The DOM's key values as the protocol's key events spell them.
+KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "Escape": ("Escape", 27),
+             "Enter": ("Enter", 13), "Tab": ("Tab", 9)}
 
 
-class Browser:
-    def __init__(self, flags=(), window=(1280, 720)):
-        self.flags = list(flags)
-        self.window = window
+class Browser(page_driver.Browser):
+    name = "chromium"
+
+    def __init__(self, webgl=True, window=(1280, 720)):
+        super().__init__(webgl, window)
+        self.flags = [] if webgl else ["--disable-webgl"]
         self.process = None
         self.profile = None
         self.socket = None
@@ -71,6 +77,7 @@ class Browser:
         address = await asyncio.get_running_loop().run_in_executor(None, self._read_address)
         self.socket = await websockets.connect(address, max_size=None, ping_interval=None)
         self.reader = asyncio.create_task(self._read())
+        self.version = (await self.send("Browser.getVersion"))["product"].split("/", 1)[-1]
         return self
 
     def _read_address(self):
@@ -158,13 +165,11 @@ def threading_drain(stream):
     threading.Thread(target=drain, daemon=True).start()
 
 
-class Page:
+class Page(page_driver.Page):
     def __init__(self, browser, session):
+        super().__init__()
         self.browser = browser
         self.session = session
-        self.console = []
-        self.errors = []  # what the console shows in red: errors, exceptions, failed loads
-        self.responses = []  # (url, status) of every response the page received
         browser.listeners.append(self._on_event)
 
     def _on_event(self, message):
@@ -202,23 +207,9 @@ class Page:
             raise ProtocolError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
-    async def wait_for(self, expression, limit=120, every=0.1):
-        """Polls expression until it is truthy; returns its value."""
-        deadline = time.monotonic() + limit
-        last = None
-        while time.monotonic() < deadline:
-            try:
-                last = await self.evaluate(expression)
-            except ProtocolError:
-                last = None
-            if last:
-                return last
-            await asyncio.sleep(every)
-        raise TimeoutError(f"not within {limit} s: {expression} (last {last!r}); "
-                           f"console: {self.console[-20:]}")
-
-    async def press(self, key, code=None, key_code=0, shift=False):
-        params = {"key": key, "code": code or key, "windowsVirtualKeyCode": key_code,
+    async def press(self, key, shift=False):
+        code, key_code = KEY_CODES[key]
+        params = {"key": key, "code": code, "windowsVirtualKeyCode": key_code,
                   "nativeVirtualKeyCode": key_code, "modifiers": 8 if shift else 0}
         await self.send("Input.dispatchKeyEvent", {"type": "keyDown", **params})
         await self.send("Input.dispatchKeyEvent", {"type": "keyUp", **params})
@@ -228,20 +219,24 @@ class Page:
             await self.send("Input.dispatchMouseEvent",
                             {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
-    async def click_selector(self, selector):
-        box = await self.evaluate(
-            f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
-            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-        await self.click(*box)
-
     async def throttle(self, rate):
         await self.send("Emulation.setCPUThrottlingRate", {"rate": rate})
 
-    async def slow_line(self, bits_per_second):
-        """Downloads at most this fast, with a mobile line's latency."""
-        await self.send("Network.emulateNetworkConditions", {
-            "offline": False, "latency": 150, "downloadThroughput": bits_per_second / 8,
-            "uploadThroughput": bits_per_second / 8})
+    async def freeze(self):
+        await self.send("Page.setWebLifecycleState", {"state": "frozen"})
+
+    async def thaw(self):
+        await self.send("Page.setWebLifecycleState", {"state": "active"})
+
+    async def navigate(self, url):
+        await self.send("Page.navigate", {"url": url})
+
+    async def close(self):
+        await self.send("Page.close")
+
+    async def bring_to_front(self):
+        target = (await self.send("Target.getTargetInfo"))["targetInfo"]["targetId"]
+        await self.browser.send("Target.activateTarget", {"targetId": target})
 
     async def screenshot(self, path):
         shot = await self.send("Page.captureScreenshot", {"format": "png"}, timeout=120)
