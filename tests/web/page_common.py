@@ -11,6 +11,6 @@ async def answer(page, how):
     if how == "yes-click":
         await page.click_selector("#answer-yes")
     elif how == "yes-key":
-        await page.press("y", "KeyY", 89)
+        await page.press("y")
     else:
-        await page.press("n", "KeyN", 78)
+        await page.press("n")

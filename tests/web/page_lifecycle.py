@@ -6,7 +6,6 @@ its end."""
 
 import asyncio
 
-import cdp
 import web_server
 from page_common import QUESTION_SHOWN, STATS, answer
 
@@ -76,17 +75,16 @@ async def frame_gap(page, frames_to_see=6):
     return await page.evaluate(f"{STATS}.frameGapMaxMs") / 1000
 
 
-async def back_from(browser, page, other):
+async def back_from(page, other):
     """The other tab closed, the page's in front again."""
-    await browser.send("Target.closeTarget", {"targetId": other["targetId"]})
-    target = (await page.send("Target.getTargetInfo"))["targetInfo"]["targetId"]
-    await browser.send("Target.activateTarget", {"targetId": target})
+    await other.close()
+    await page.bring_to_front()
     await page.wait_for(IN_FRONT, 60)
 
 
 async def to_another_tab_and_back(browser, page):
-    other = await browser.send("Target.createTarget", {"url": "about:blank"})
-    await back_from(browser, page, other)
+    other = await browser.open("about:blank")
+    await back_from(page, other)
 
 
 async def back_in_step(page, name, before, away_s):
@@ -124,39 +122,39 @@ async def back_in_step(page, name, before, away_s):
         f"the show ended at {ended_at:.2f} s, before its end; console: {page.console[-20:]}"
 
 
-async def hidden(web_dir, out_dir, capture):
+async def hidden(engine, web_dir, out_dir, capture):
     """Another tab opened in front of the full-screen show, for longer than
     its queue of sound, then the show's tab brought back: the browser left
     full screen and hid the page, as a tab switch does."""
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(f"{address}index.html#t={START_AT}")
         await start_full_screen(page)
         before = await page.evaluate(SAMPLE)
         started = await page.evaluate("performance.now()")
-        other = await browser.send("Target.createTarget", {"url": "about:blank"})
+        other = await browser.open("about:blank")
         await page.wait_for("document.hidden && !document.fullscreenElement", 60)
         # A hidden page still runs: its sound plays on, past all it had queued.
         await page.wait_for(f"{STATS}.audioFramesPlayed / 44100 >= "
                             f"{before[1] + LONGEST_LEAD_S + AWAY_BEYOND_QUEUE_S} || "
                             f"{STATS}.state !== 'playing'", 300)
-        await back_from(browser, page, other)
+        await back_from(page, other)
         away_s = (await page.evaluate("performance.now()") - started) / 1000
         await back_in_step(page, "hidden", before, away_s)
 
 
-async def frozen(web_dir, out_dir, capture):
+async def frozen(engine, web_dir, out_dir, capture):
     """The full-screen show's page frozen for longer than its queue of sound,
     as phones do to pages in the background, then thawed and brought back."""
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(f"{address}index.html#t={START_AT}")
         await start_full_screen(page)
         before = await page.evaluate(SAMPLE)
         started = await page.evaluate("performance.now()")
-        await page.send("Page.setWebLifecycleState", {"state": "frozen"})
+        await page.freeze()
         # How long the page stays frozen is the scenario itself, not a wait
         # for the program, which does not run meanwhile.
         await asyncio.sleep(LONGEST_LEAD_S + AWAY_BEYOND_QUEUE_S)
-        await page.send("Page.setWebLifecycleState", {"state": "active"})
+        await page.thaw()
         # Freezing hid the page; a tab switch there and back shows it again.
         await to_another_tab_and_back(browser, page)
         away_s = (await page.evaluate("performance.now()") - started) / 1000

@@ -1,6 +1,8 @@
-"""The browser build as its audience meets it, in headless Chromium.
+"""The browser build as its audience meets it, in each browser engine.
 
-  page_test.py SCENARIO WEB_DIR OUT_DIR CAPTURE_TOOL
+  page_test.py ENGINE SCENARIO WEB_DIR OUT_DIR CAPTURE_TOOL
+
+ENGINE is chromium, firefox or webkit (engines.py).
 
 Scenarios:
   question   the question appears; Yes (click) and No (key N) both start
@@ -8,8 +10,9 @@ Scenarios:
   seek       #t= at 2, 10, 30, 60, 90 and 101.5 s shows the scene the
              native capture shows at that time
   nowebgl    without WebGL2 the page says "Window init fail"
-  throttled  the processor slowed four times: no underrun, and every sync
-             reaches its scene within one frame of its note
+  throttled  a stretch of the show, the processor slowed four times where
+             the engine can: no underrun, and every sync reaches its scene
+             within one frame of its note
   gap        the page held longer than the sound queued: the show's clock
              stands still for the sound's gap and stays with the music
   esc        the question answered by Esc: one more key starts the show
@@ -24,28 +27,31 @@ Scenarios:
              window, in step with its sound, to its end (page_lifecycle.py)
   frozen     the full-screen show's page frozen for longer than the sound
              queued, then back: the picture waits for the sound, and the
-             show plays on to its end (page_lifecycle.py)
+             show plays on to its end (page_lifecycle.py; Chromium only,
+             the one engine that lets a test freeze a page)
 
 The page's state is read from window.tesselStats. Exits 77 (skipped) when
-the web build or chromium is missing.
+the web build is missing; a missing engine fails.
 """
 
 import asyncio
 import base64
+import functools
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-import cdp  # noqa: E402
+import engines  # noqa: E402
+import page_driver  # noqa: E402
 import page_lifecycle  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
 from page_common import QUESTION_SHOWN, STATS, answer  # noqa: E402
 
 
-async def question(web_dir, out_dir, capture):
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+async def question(engine, web_dir, out_dir, capture):
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
         text = await page.evaluate("document.body.innerText")
@@ -56,7 +62,7 @@ async def question(web_dir, out_dir, capture):
             await page.wait_for(f"{STATS}.state === 'loading' || {STATS}.state === 'playing'", 60)
             await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.frames > 30", 300)
             await page.screenshot(os.path.join(out_dir, f"playing-{how}.png"))
-            await page.press("Escape", "Escape", 27)
+            await page.press("Escape")
             await page.wait_for(QUESTION_SHOWN, 60)
         print("question: both answers start the show; Esc brings the question back")
 
@@ -97,11 +103,11 @@ def native_stills(capture, times, out_dir):
     return {t: os.path.join(out_dir, f"still-{float(t):07.3f}.png") for t in listed}
 
 
-async def seek(web_dir, out_dir, capture):
+async def seek(engine, web_dir, out_dir, capture):
     """Each seek's first frame, read back by the page before it is shown,
     against the native capture's still at that frame's show time."""
     shots = []
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         for t in SEEK_TIMES:
             page = await browser.open(f"{address}index.html#t={t}")
             await page.wait_for(QUESTION_SHOWN, 120)
@@ -109,7 +115,7 @@ async def seek(web_dir, out_dir, capture):
             await answer(page, "no-key")
             data = await page.wait_for(f"{STATS}.snapshot", 300)
             moment = await page.evaluate(f"{STATS}.snapshotTime")
-            await page.send("Page.close")
+            await page.close()
             shot = os.path.join(out_dir, f"browser-{t}.png")
             with open(shot, "wb") as out:
                 out.write(base64.b64decode(data.split(",", 1)[1]))
@@ -143,9 +149,9 @@ async def seek(web_dir, out_dir, capture):
     assert not failures, f"the browser shows another picture at {failures} s"
 
 
-async def nowebgl(web_dir, out_dir, capture):
+async def nowebgl(engine, web_dir, out_dir, capture):
     async with web_server.serve(web_dir) as address, \
-            cdp.Browser(flags=["--disable-webgl"]) as browser:
+            engine(webgl=False) as browser:
         page = await browser.open(address + "index.html")
         await answer(page, "no-key")
         await page.wait_for(f"{STATS}.state === 'failed'", 120)
@@ -160,15 +166,19 @@ async def nowebgl(web_dir, out_dir, capture):
 LONGEST_LEAD_MS = 30000
 
 
-async def throttled(web_dir, out_dir, capture, seconds=30):
+async def throttled(engine, web_dir, out_dir, capture, seconds=30):
     """A stretch of the show with the creature's notes, slowed four times,
     once the show has played long enough to fill its queue of sound."""
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html#t=62")
         await answer(page, "no-key")
         await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 62", 300)
         await page.wait_for(f"{STATS}.audioQueuedMs >= {LONGEST_LEAD_MS * 0.9}", 300)
-        await page.throttle(4)
+        try:
+            await page.throttle(4)
+            slowed = 4
+        except page_driver.Unsupported:
+            slowed = 1
         # Counted from here: the seek itself blocks the page while it steps.
         await page.evaluate(f"{STATS}.underruns = 0, {STATS}.syncLateMs.length = 0, "
                             f"{STATS}.frameGapMaxMs = 0, {STATS}.syncsDelivered = 0")
@@ -176,10 +186,11 @@ async def throttled(web_dir, out_dir, capture, seconds=30):
         start_frames = await page.evaluate(f"{STATS}.frames")
         await page.wait_for(f"{STATS}.showTime >= {start_time + float(seconds)}", 600)
         stats = await page.evaluate(STATS)
-        await page.throttle(1)
+        if slowed > 1:
+            await page.throttle(1)
         late = sorted(stats["syncLateMs"])
         gap = stats["frameGapMaxMs"]
-        print(f"throttled x4 for {seconds} s of show from {start_time:.1f} s: "
+        print(f"throttled x{slowed} for {seconds} s of show from {start_time:.1f} s: "
               f"{stats['frames'] - start_frames} frames, longest frame gap {gap:.0f} ms, "
               f"underruns {stats['underruns']}, syncs {stats['syncsDelivered']}, lateness median "
               f"{late[len(late) // 2] if late else 0:.1f} ms, max {late[-1] if late else 0:.1f} ms")
@@ -199,12 +210,12 @@ async def throttled(web_dir, out_dir, capture, seconds=30):
         assert late[-1] <= gap, f"a sync {late[-1]:.1f} ms late, frames {gap:.1f} ms apart"
 
 
-async def gap(web_dir, out_dir, capture):
+async def gap(engine, web_dir, out_dir, capture):
     """The page held longer than the sound queued ahead: the sound stops and
     resumes late, and the show's clock stands still for as long, so the
     cues stay with the music. In the star field, whose frames come steadily,
     from its start: the hold is as long as the queue (up to 30 s)."""
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html#t=100.2")
         await answer(page, "no-key")
         await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 100.5", 300)
@@ -243,13 +254,15 @@ async def gap(web_dir, out_dir, capture):
 
 
 def main():
-    scenario, web_dir, out_dir, capture = sys.argv[1:5]
+    engine, scenario, web_dir, out_dir, capture = sys.argv[1:6]
     if not os.path.exists(os.path.join(web_dir, "index.html")):
         print(f"no web build in {web_dir}")
         return 77
-    if not os.access(cdp.CHROMIUM, os.X_OK):
-        print(f"no chromium at {cdp.CHROMIUM}")
-        return 77
+    program = engines.PROGRAMS[engine]
+    if not os.access(program, os.X_OK):
+        # The install step puts every engine on the machine: none is optional.
+        print(f"no {engine} at {program}: run scripts/install-deps")
+        return 1
     os.makedirs(out_dir, exist_ok=True)
     scenarios = {"question": question, "seek": seek, "nowebgl": nowebgl,
                  "throttled": throttled, "gap": gap, "esc": page_visitor.esc_sound,
@@ -257,7 +270,8 @@ def main():
                  "visit": page_visitor.visit, "slow": page_visitor.slow,
                  "phone": page_visitor.phone, "hidden": page_lifecycle.hidden,
                  "frozen": page_lifecycle.frozen}
-    asyncio.run(scenarios[scenario](web_dir, out_dir, capture))
+    browser = functools.partial(engines.browser, engine)
+    asyncio.run(scenarios[scenario](browser, web_dir, out_dir, capture))
     return 0
 
 

@@ -5,7 +5,6 @@ scenario is one of page_test.py's; they share its helpers."""
 
 import os
 
-import cdp
 import web_server
 from page_common import QUESTION_SHOWN, STATS, answer
 
@@ -13,13 +12,13 @@ PLAYING = f"{STATS}.state === 'playing'"
 DIALOG_TEXT = "document.getElementById('dialog-text').textContent"
 
 
-async def esc_sound(web_dir, out_dir, capture):
+async def esc_sound(engine, web_dir, out_dir, capture):
     """Esc is no gesture to a browser: the page asks for one more key before
     the show starts, and the show then plays with its sound."""
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
-        await page.press("Escape", "Escape", 27)
+        await page.press("Escape")
         text = await page.wait_for(f"{STATS}.state === 'waiting for sound' && {DIALOG_TEXT}", 30)
         await page.screenshot(os.path.join(out_dir, "esc-asks-for-a-key.png"))
         assert "sound" in text, text
@@ -33,10 +32,10 @@ async def esc_sound(web_dir, out_dir, capture):
               f"({heard} frames heard, then half a second more)")
 
 
-async def keyboard(web_dir, out_dir, capture):
+async def keyboard(engine, web_dir, out_dir, capture):
     """The focused button is marked, Tab and Shift+Tab go round the box's
     buttons, and Return answers with the focused one."""
-    async with web_server.serve(web_dir) as address, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
         focus = "document.activeElement && document.activeElement.id"
@@ -46,10 +45,10 @@ async def keyboard(web_dir, out_dir, capture):
         await page.screenshot(os.path.join(out_dir, "focus-ring.png"))
         visited = []
         for shift in (False, False, True):
-            await page.press("Tab", "Tab", 9, shift=shift)
+            await page.press("Tab", shift=shift)
             visited.append(await page.evaluate(focus))
         assert visited == ["answer-no", "answer-yes", "answer-no"], visited
-        await page.press("Enter", "Enter", 13)
+        await page.press("Enter")
         await page.wait_for(f"{STATS}.answer !== undefined", 60)
         assert await page.evaluate(f"{STATS}.answer") is False, "Return on No answered Yes"
         assert await page.evaluate("document.fullscreenElement") is None
@@ -64,10 +63,10 @@ async def started_at(page):
                                300) - 1
 
 
-async def address(web_dir, out_dir, capture):
+async def address(engine, web_dir, out_dir, capture):
     """#t= is the first showing's only; a time outside the show says so and
     offers the show from its start."""
-    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as base, engine() as browser:
         page = await browser.open(base + "index.html#t=138")
         await answer(page, "no-key")
         await page.wait_for(f"{PLAYING} && {STATS}.showTime >= 138", 300)
@@ -75,7 +74,7 @@ async def address(web_dir, out_dir, capture):
         first = await started_at(page)
         assert first < 5, f"watching again started at {first:.1f} s"
         print(f"address: after #t=138 the show ended; watching again starts at {first:.2f} s")
-        await page.send("Page.close")
+        await page.close()
 
         for seek, words in (("9999", "past its end"), ("-5", "before the show's start"),
                             ("soon", "not a time")):
@@ -88,19 +87,19 @@ async def address(web_dir, out_dir, capture):
             at = await started_at(page)
             assert at < 5, f"#t={seek}: the show started at {at:.1f} s"
             print(f"address: #t={seek} says \"{text}\"; the show then starts at {at:.2f} s")
-            await page.send("Page.close")
+            await page.close()
 
 
-async def visit(web_dir, out_dir, capture):
+async def visit(engine, web_dir, out_dir, capture):
     """A whole visit: the icon is there, the console shows no error, and the
     tab's title is the page's again once the show is over. A page opened
     from disk says to serve it."""
-    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as base, engine() as browser:
         page = await browser.open(base + "index.html")
         await answer(page, "yes-click")
         await page.wait_for(f"{PLAYING} && {STATS}.frames > 10", 300)
         during = await page.evaluate("document.title")
-        await page.press("Escape", "Escape", 27)
+        await page.press("Escape")
         await page.wait_for(QUESTION_SHOWN, 120)
         after = await page.evaluate("document.title")
         icon = await page.evaluate(
@@ -119,12 +118,11 @@ async def visit(web_dir, out_dir, capture):
         print("visit: from disk the page says", text.strip().splitlines()[0])
 
 
-async def slow(web_dir, out_dir, capture):
+async def slow(engine, web_dir, out_dir, capture):
     """On a slow line the download shows its progress in bytes."""
-    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
-        page = await browser.open("about:blank")
-        await page.slow_line(1_600_000)
-        await page.send("Page.navigate", {"url": base + "index.html"})
+    async with web_server.serve(web_dir, bits_per_second=1_600_000) as base, \
+            engine() as browser:
+        page = await browser.open(base + "index.html")
         text = await page.wait_for(
             "!document.getElementById('loading').hidden && "
             "document.getElementById('loading-bar').value > 300000 && "
@@ -137,10 +135,10 @@ async def slow(web_dir, out_dir, capture):
         print(f"slow: at 1.6 Mbit/s the page shows \"{text}\", then the question")
 
 
-async def phone(web_dir, out_dir, capture):
+async def phone(engine, web_dir, out_dir, capture):
     """A phone held upright: full screen turns it to landscape where the
     browser lets the page, or the page says to turn it."""
-    async with web_server.serve(web_dir) as base, cdp.Browser() as browser:
+    async with web_server.serve(web_dir) as base, engine() as browser:
         page = await browser.open(base + "index.html", phone=True)
         await answer(page, "yes-key")
         state = await page.wait_for(
