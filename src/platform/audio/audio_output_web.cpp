@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/web_heard_time.h"
 #include "platform/audio/web_sound_queue.h"
 #include "platform/page/page_stats_web.h"
 
@@ -45,7 +46,7 @@ extern "C" {
 int WebAudioOpen();
 void WebAudioWake();
 double WebAudioTime();
-double WebAudioHeardTime();
+void WebAudioClockReading(AudioClockReading* reading);
 void WebAudioPlay(const std::int16_t* pcm, int frames, int rate, double start);
 void WebAudioStopAll();
 void WebAudioClose();
@@ -69,6 +70,15 @@ namespace {
 constexpr double PumpIntervalMilliseconds = 4;
 
 AudioOutput* current = nullptr;
+
+// audio_output_web.js writes the reading as five doubles in a row.
+static_assert(sizeof(AudioClockReading) == 5 * sizeof(double));
+
+double WebAudioHeardTime() {
+    AudioClockReading reading;
+    WebAudioClockReading(&reading);
+    return HeardContextTime(reading);
+}
 double closedOutputsGapMs = 0;
 double closedOutputsStalledMs = 0;
 long pumpTimer = 0;

@@ -26,19 +26,19 @@ mergeInto(LibraryManager.library, {
     WebAudioTime__deps: ['$tesselAudio'],
     WebAudioTime: function() { return tesselAudio.context.currentTime; },
 
-    // The context time reaching the listener now: the output's timestamp,
-    // else the context's time less its latency; never ahead of currentTime.
-    WebAudioHeardTime__deps: ['$tesselAudio'],
-    WebAudioHeardTime: function() {
+    // What the context tells of the time reaching the listener, into an
+    // AudioClockReading at `reading` (web_heard_time.h, which judges it):
+    // its time, its latency, its output timestamp where it has one, now.
+    WebAudioClockReading__deps: ['$tesselAudio'],
+    WebAudioClockReading: function(reading) {
         const context = tesselAudio.context;
-        let heard = context.currentTime - (context.outputLatency || context.baseLatency || 0);
-        if (context.getOutputTimestamp) {
-            const stamp = context.getOutputTimestamp();
-            if (stamp.contextTime > 0 && stamp.performanceTime > 0) {
-                heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-            }
-        }
-        return Math.min(heard, context.currentTime);
+        const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : {};
+        const at = reading >> 3;
+        HEAPF64[at] = context.currentTime;
+        HEAPF64[at + 1] = context.outputLatency || context.baseLatency || 0;
+        HEAPF64[at + 2] = stamp.contextTime || 0;
+        HEAPF64[at + 3] = stamp.performanceTime || 0;
+        HEAPF64[at + 4] = performance.now();
     },
 
     // Plays `frames` interleaved 16-bit stereo frames at pcm from `start` on
