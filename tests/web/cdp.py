@@ -131,7 +131,7 @@ class Browser(page_driver.Browser):
         await self.socket.send(json.dumps(message))
         return await asyncio.wait_for(future, timeout)
 
-    async def open(self, url, phone=False):
+    async def open(self, url, phone=False, before_page=None):
         """A new tab at url: at the show's own size (a screenshot is the
         canvas 1:1), or as a phone held upright, with a touch screen."""
         target = await self.send("Target.createTarget", {"url": "about:blank"})
@@ -151,6 +151,8 @@ class Browser(page_driver.Browser):
         await page.send("Runtime.enable")
         await page.send("Log.enable")
         await page.send("Network.enable")
+        if before_page:
+            await page.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})
         await page.send("Page.navigate", {"url": url})
         return page
 

@@ -118,5 +118,8 @@ class Browser:
     async def __aexit__(self, *exc):
         raise NotImplementedError
 
-    async def open(self, url, phone=False):
+    async def open(self, url, phone=False, before_page=None):
+        """before_page: a script run in the new document before the page's
+        own, as a test's stand-in for an engine that lacks something;
+        engines that cannot raise Unsupported."""
         raise NotImplementedError

@@ -1,6 +1,6 @@
 """The browser build as its audience meets it, in each browser engine.
 
-  page_test.py ENGINE SCENARIO WEB_DIR OUT_DIR CAPTURE_TOOL
+  page_test.py ENGINE SCENARIO WEB_DIR OUT_DIR CAPTURE_TOOL NATIVE_CHECKSUMS
 
 ENGINE is chromium, firefox or webkit (engines.py).
 
@@ -9,7 +9,11 @@ Scenarios:
              the show, Esc stops it and the page offers it again
   seek       #t= at 2, 10, 30, 60, 90 and 101.5 s shows the scene the
              native capture shows at that time
+  checksums  every step of the whole show computed by the engine's own wasm
+             runtime (checksums.html) equals the native program's
   nowebgl    without WebGL2 the page says "Window init fail"
+  nosimd     a WebAssembly without SIMD (a stand-in, where the engine lets
+             a test run a script before the page's): the page says so
   throttled  a stretch of the show, the processor slowed four times where
              the engine can: no underrun, and every sync reaches its scene
              within one frame of its note
@@ -149,6 +153,28 @@ async def seek(engine, web_dir, out_dir, capture):
     assert not failures, f"the browser shows another picture at {failures} s"
 
 
+async def checksums(engine, web_dir, out_dir, capture, native):
+    """The show's numbers in this engine's wasm runtime: each step's
+    checksum, as the native program computes them."""
+    expected = subprocess.run([native], check=True, capture_output=True, text=True).stdout
+    async with web_server.serve(web_dir) as address, engine() as browser:
+        page = await browser.open(address + "checksums.html")
+        status = await page.wait_for("window.checksumsExit !== undefined && "
+                                     "String(window.checksumsExit)", 600)
+        lines = await page.evaluate("window.checksums.join('\\n')")
+    with open(os.path.join(out_dir, f"checksums-{browser.name}.txt"), "w") as out:
+        out.write(lines + "\n")
+    assert status == "0", f"the checksum program ended with {status}"
+    ours = [line for line in lines.splitlines() if not line.startswith("#")]
+    theirs = [line for line in expected.splitlines() if not line.startswith("#")]
+    assert theirs[-1] == "end 8400", f"the native program ran to {theirs[-1]!r}"
+    differing = [(a, b) for a, b in zip(ours, theirs) if a != b]
+    assert len(ours) == len(theirs) and not differing, \
+        f"{len(differing)} steps differ, first {differing[:1]}; {len(ours)} lines of {len(theirs)}"
+    print(f"checksums: {browser.name} {browser.version} computes all {len(ours) - 1} steps of "
+          f"the show as the native program does ({lines.splitlines()[0]})")
+
+
 async def nowebgl(engine, web_dir, out_dir, capture):
     async with web_server.serve(web_dir) as address, \
             engine(webgl=False) as browser:
@@ -160,6 +186,19 @@ async def nowebgl(engine, web_dir, out_dir, capture):
         await page.screenshot(os.path.join(out_dir, "nowebgl.png"))
         assert "Window init fail" in text, text
         print("nowebgl: the page says", " / ".join(line for line in text.splitlines() if line))
+
+
+async def nosimd(engine, web_dir, out_dir, capture):
+    """An engine whose WebAssembly has no SIMD, as older ones: the page says
+    why the show cannot play instead of failing to compile it."""
+    no_simd = ("const validate = WebAssembly.validate; WebAssembly.validate = (bytes) => "
+               "!new Uint8Array(bytes).includes(253) && validate(bytes);")
+    async with web_server.serve(web_dir) as address, engine() as browser:
+        page = await browser.open(address + "index.html", before_page=no_simd)
+        text = await page.wait_for(f"{STATS}.state === 'failed' && document.body.innerText", 60)
+        await page.screenshot(os.path.join(out_dir, "nosimd.png"))
+        assert "lacks SIMD" in text, text
+        print("nosimd: the page says", " / ".join(line for line in text.splitlines() if line))
 
 
 # The most sound the page queues ahead (web_sound_queue.h's FullLeadSeconds).
@@ -254,7 +293,7 @@ async def gap(engine, web_dir, out_dir, capture):
 
 
 def main():
-    engine, scenario, web_dir, out_dir, capture = sys.argv[1:6]
+    engine, scenario, web_dir, out_dir, capture, native = sys.argv[1:7]
     if not os.path.exists(os.path.join(web_dir, "index.html")):
         print(f"no web build in {web_dir}")
         return 77
@@ -264,7 +303,8 @@ def main():
         print(f"no {engine} at {program}: run scripts/install-deps")
         return 1
     os.makedirs(out_dir, exist_ok=True)
-    scenarios = {"question": question, "seek": seek, "nowebgl": nowebgl,
+    scenarios = {"question": question, "checksums": functools.partial(checksums, native=native),
+                 "seek": seek, "nowebgl": nowebgl, "nosimd": nosimd,
                  "throttled": throttled, "gap": gap, "esc": page_visitor.esc_sound,
                  "keyboard": page_visitor.keyboard, "address": page_visitor.address,
                  "visit": page_visitor.visit, "slow": page_visitor.slow,

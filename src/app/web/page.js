@@ -425,6 +425,22 @@
         openDialog('Tessel', seek.error, start).then(startShowing);
     }
 
+    // The program is built for WebAssembly with SIMD: an engine without it
+    // would refuse to compile it with a message no visitor can read. The
+    // smallest module with a vector instruction tells: () -> v128, made by
+    // i8x16.splat of a zero.
+    function hasWasmSimd() {
+        const module = [
+            0, 97, 115, 109, 1,  0, 0, 0, 1, 5,  1, 96,  0,  1, 123,
+            3, 2,  1,   0,   10, 8, 1, 6, 0, 65, 0, 253, 15, 11
+        ];
+        try {
+            return WebAssembly.validate(new Uint8Array(module));
+        } catch (error) {
+            return false;
+        }
+    }
+
     function loadProgram() {
         if (window.location.protocol === 'file:') {
             fail(
@@ -435,6 +451,13 @@
         }
         if (typeof WebAssembly !== 'object') {
             fail('This browser cannot run the show: it has no WebAssembly.');
+            return;
+        }
+        if (!hasWasmSimd()) {
+            fail(
+                'This browser cannot run the show: its WebAssembly lacks SIMD, which the ' +
+                'show is built with. A browser from 2021 on has it (Chrome 91, Firefox 89, ' +
+                'Safari 16.4); updating this one should let the show play.');
             return;
         }
         const script = document.createElement('script');
