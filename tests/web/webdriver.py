@@ -53,8 +53,10 @@ SHIFT = "\ue008"
 CONSOLE_HOOK = """(() => {
     if (window.__tesselConsole) return;
     const kept = window.__tesselConsole = {lines: [], errors: []};
+    // WebKit's stack of an error leaves out its message.
+    const error = (e) => e instanceof Error ? `${e}\n${e.stack}` : String(e);
     const text = (args) => args.map((a) => {
-        if (a instanceof Error) return a.stack || String(a);
+        if (a instanceof Error) return error(a);
         if (typeof a === 'object') { try { return JSON.stringify(a); } catch (e) {} }
         return String(a);
     }).join(' ');
@@ -75,13 +77,12 @@ CONSOLE_HOOK = """(() => {
         const target = event.target;
         const line = target && target !== window && (target.src || target.href) ?
             'failed to load ' + (target.src || target.href) :
-            'exception: ' + (event.error && event.error.stack || event.message);
+            'exception: ' + (event.error ? error(event.error) : event.message);
         kept.lines.push(line);
         kept.errors.push(line);
     }, true);
     window.addEventListener('unhandledrejection', (event) => {
-        const reason = event.reason;
-        const line = 'exception: unhandled rejection: ' + (reason && reason.stack || reason);
+        const line = 'exception: unhandled rejection: ' + error(event.reason);
         kept.lines.push(line);
         kept.errors.push(line);
     });
@@ -100,7 +101,7 @@ const drain = () => {
 new Promise((resolve) => resolve(%s)).then(
     (value) => done(JSON.stringify({value: value === undefined ? null : value,
                                     console: drain()})),
-    (error) => done(JSON.stringify({error: String(error && error.stack || error),
+    (error) => done(JSON.stringify({error: `${error}\n${error && error.stack}`,
                                     console: drain()})));"""
 
 
@@ -394,8 +395,10 @@ class Page(page_driver.Page):
     async def close(self):
         await self.call("DELETE", "/window")
         self.closed = True
-        self.browser.current = None
         self.browser.pages.remove(self)
+        # The driver makes new windows only from a window still open.
+        await self.browser.call("POST", "/window", {"handle": self.browser.first_window})
+        self.browser.current = None
 
     async def bring_to_front(self):
         await self.to_front()
