@@ -140,9 +140,19 @@ async def phone(engine, web_dir, out_dir, capture):
     browser lets the page, or the page says to turn it."""
     async with web_server.serve(web_dir) as base, engine() as browser:
         page = await browser.open(base + "index.html", phone=True)
+        size = await page.evaluate("`${innerWidth}x${innerHeight}`")
+        touch = await page.evaluate("matchMedia('(pointer: coarse)').matches")
         await answer(page, "yes-key")
-        state = await page.wait_for(
-            f"{PLAYING} && (screen.orientation.type.startsWith('landscape') ? 'locked' : "
-            "!document.getElementById('rotate-hint').hidden && 'hint')", 300)
+        if touch:
+            state = await page.wait_for(
+                f"{PLAYING} && (screen.orientation.type.startsWith('landscape') ? 'locked' : "
+                "!document.getElementById('rotate-hint').hidden && 'hint')", 300)
+        else:
+            # An engine that cannot pretend a touch screen (WebKitGTK's driver)
+            # shows an upright desktop window, where the hint has no place.
+            await page.wait_for(f"{PLAYING} && {STATS}.frames > 10", 300)
+            assert await page.evaluate("document.getElementById('rotate-hint').hidden"), \
+                "the hint to turn shows without a touch screen"
+            state = "no touch screen to pretend: plays upright, no hint"
         await page.screenshot(os.path.join(out_dir, "phone-upright.png"))
-        print(f"phone: 390x844 with touch, full screen: {state}")
+        print(f"phone: {size}{' with touch' if touch else ''}, full screen: {state}")
