@@ -140,6 +140,7 @@ async def phone(engine, web_dir, out_dir, capture):
     browser lets the page, or the page says to turn it."""
     async with web_server.serve(web_dir) as base, engine() as browser:
         page = await browser.open(base + "index.html", phone=True)
+        await page.wait_for(QUESTION_SHOWN, 120)
         size = await page.evaluate("`${innerWidth}x${innerHeight}`")
         touch = await page.evaluate("matchMedia('(pointer: coarse)').matches")
         await answer(page, "yes-key")
