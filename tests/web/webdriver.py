@@ -50,11 +50,14 @@ SHIFT = "\ue008"
 # whatever happened before it (the page's own start, up to its load event),
 # messages the browser itself logs (a failed favicon, a blocked request, a
 # CSP report) and anything in workers.
-CONSOLE_HOOK = """(() => {
+CONSOLE_HOOK = r"""(() => {
     if (window.__tesselConsole) return;
+    // WebKit's stack of an error leaves out its message, and lists frames
+    // with no place in a file (native code, the driver's own) as '@'.
+    const where = (e) => (e.stack || '').split('\n')
+        .filter((frame) => /:\/\/|wasm-function/.test(frame)).map((frame) => '\n' + frame).join('');
     const kept = window.__tesselConsole = {lines: [], errors: []};
-    // WebKit's stack of an error leaves out its message.
-    const error = (e) => e instanceof Error ? `${e}\n${e.stack}` : String(e);
+    const error = (e) => e instanceof Error ? `${e}${where(e)}` : String(e);
     const text = (args) => args.map((a) => {
         if (a instanceof Error) return error(a);
         if (typeof a === 'object') { try { return JSON.stringify(a); } catch (e) {} }
@@ -101,7 +104,7 @@ const drain = () => {
 new Promise((resolve) => resolve(%s)).then(
     (value) => done(JSON.stringify({value: value === undefined ? null : value,
                                     console: drain()})),
-    (error) => done(JSON.stringify({error: `${error}\n${error && error.stack}`,
+    (error) => done(JSON.stringify({error: String(error),
                                     console: drain()})));"""
 
 
