@@ -30,8 +30,8 @@ DRIVER = os.environ.get("TESSEL_WEBKIT_DRIVER", "/usr/bin/WebKitWebDriver")
 MINIBROWSER = os.environ.get("TESSEL_MINIBROWSER",
                              "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
 XVFB = "/usr/bin/Xvfb"
-# Wide enough for the show's window, not for a phone's upright one: a window
-# may be taller than its screen.
+# The show's window fits; a phone's upright one is taller, which X lets a
+# window be.
 SCREEN = "1280x800x24"
 
 # How long a call that is not a script may take before the browser is
@@ -97,9 +97,7 @@ CONSOLE_HOOK = r"""(() => {
 EVALUATE = """const done = arguments[arguments.length - 1];
 const drain = () => {
     const kept = window.__tesselConsole;
-    if (!kept) return null;
-    const out = {lines: kept.lines.splice(0), errors: kept.errors.splice(0)};
-    return out;
+    return kept ? {lines: kept.lines.splice(0), errors: kept.errors.splice(0)} : null;
 };
 new Promise((resolve) => resolve(%s)).then(
     (value) => done(JSON.stringify({value: value === undefined ? null : value,
