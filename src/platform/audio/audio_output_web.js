@@ -4,7 +4,9 @@
 // in the click that lets it run, src/app/web/page.js).
 mergeInto(LibraryManager.library, {
     // nodes: the chunks' AudioBufferSourceNodes not yet ended.
-    $tesselAudio: {context: null, nodes: null},
+    // asksOutput: whether the context's output is asked where its sound is
+    // heard (below).
+    $tesselAudio: {context: null, nodes: null, asksOutput: true},
 
     // 1 with the page's context taken, 0 with none.
     WebAudioOpen__deps: ['$tesselAudio'],
@@ -13,6 +15,13 @@ mergeInto(LibraryManager.library, {
         if (!context) return 0;
         tesselAudio.context = context;
         tesselAudio.nodes = new Set();
+        // Gecko answers outputLatency and getOutputTimestamp() by asking its
+        // audio stream in another process, and on Linux with PulseAudio that
+        // question was seen to deadlock the page's process for good when it
+        // met the sound server's callback (Firefox 153, a few seconds into
+        // the show). There the context's own time, less its base latency,
+        // stands for the time heard: a few tens of milliseconds early.
+        tesselAudio.asksOutput = !/\bGecko\/\d/.test(navigator.userAgent);
         return 1;
     },
 
@@ -32,10 +41,11 @@ mergeInto(LibraryManager.library, {
     WebAudioClockReading__deps: ['$tesselAudio'],
     WebAudioClockReading: function(reading) {
         const context = tesselAudio.context;
-        const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : {};
+        const asks = tesselAudio.asksOutput;
+        const stamp = asks && context.getOutputTimestamp ? context.getOutputTimestamp() : {};
         const at = reading >> 3;
         HEAPF64[at] = context.currentTime;
-        HEAPF64[at + 1] = context.outputLatency || context.baseLatency || 0;
+        HEAPF64[at + 1] = (asks && context.outputLatency) || context.baseLatency || 0;
         HEAPF64[at + 2] = stamp.contextTime || 0;
         HEAPF64[at + 3] = stamp.performanceTime || 0;
         HEAPF64[at + 4] = performance.now();
