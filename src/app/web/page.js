@@ -460,7 +460,8 @@
                 'Safari 16.4); updating this one should let the show play.');
             return;
         }
-        // WebKit without WebGL lacks this name, which the program's getContext wrapper tests against.
+        // WebKit without WebGL lacks this name, which the program's getContext wrapper tests
+        // against.
         if (typeof window.WebGLRenderingContext === 'undefined') {
             window.WebGLRenderingContext = function WebGLRenderingContext() {};
         }
