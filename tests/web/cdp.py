@@ -137,7 +137,7 @@ class Browser(page_driver.Browser):
         target = await self.send("Target.createTarget", {"url": "about:blank"})
         attached = await self.send("Target.attachToTarget",
                                    {"targetId": target["targetId"], "flatten": True})
-        page = Page(self, attached["sessionId"])
+        page = Page(self, attached["sessionId"], target["targetId"])
         width, height = (390, 844) if phone else self.window
         metrics = {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone}
         if phone:
@@ -168,10 +168,11 @@ def threading_drain(stream):
 
 
 class Page(page_driver.Page):
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         super().__init__()
         self.browser = browser
         self.session = session
+        self.target = target
         browser.listeners.append(self._on_event)
 
     def _on_event(self, message):
@@ -234,11 +235,13 @@ class Page(page_driver.Page):
         await self.send("Page.navigate", {"url": url})
 
     async def close(self):
-        await self.send("Page.close")
+        # Closed by the browser, not by the page's session: a page still
+        # committing its navigation answers Page.close with "Not attached to
+        # an active page".
+        await self.browser.send("Target.closeTarget", {"targetId": self.target})
 
     async def bring_to_front(self):
-        target = (await self.send("Target.getTargetInfo"))["targetInfo"]["targetId"]
-        await self.browser.send("Target.activateTarget", {"targetId": target})
+        await self.browser.send("Target.activateTarget", {"targetId": self.target})
 
     async def screenshot(self, path):
         shot = await self.send("Page.captureScreenshot", {"format": "png"}, timeout=120)

@@ -58,9 +58,12 @@ async def question(engine, web_dir, out_dir, capture):
     async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
-        text = await page.evaluate("document.body.innerText")
-        assert "Run Fullscreen ?" in text, text
         await page.screenshot(os.path.join(out_dir, "question.png"))
+        # The words as laid out for the visitor (innerText: only what shows);
+        # Firefox may lay the box out a moment after it is unhidden.
+        text = await page.wait_for("document.body.innerText.includes('Run Fullscreen ?') || "
+                                   "document.body.innerText", 30)
+        assert text is True, f"the page shows {text!r}"
         for how in ("yes-click", "no-key"):
             await answer(page, how)
             await page.wait_for(f"{STATS}.state === 'loading' || {STATS}.state === 'playing'", 60)
