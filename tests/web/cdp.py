@@ -54,6 +54,7 @@ KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "Escape": ("Escape", 27),
 
 class Browser(page_driver.Browser):
     name = "chromium"
+    base_flags = BASE_FLAGS
 
     def __init__(self, webgl=True, window=(1280, 720)):
         super().__init__(webgl, window)
@@ -68,7 +69,7 @@ class Browser(page_driver.Browser):
 
     async def __aenter__(self):
         self.profile = tempfile.mkdtemp(prefix="tessel-chromium-")
-        args = [CHROMIUM, *BASE_FLAGS, *self.flags,
+        args = [CHROMIUM, *self.base_flags, *self.flags,
                 f"--window-size={self.window[0]},{self.window[1]}",
                 f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
                 "about:blank"]

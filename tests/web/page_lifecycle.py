@@ -18,6 +18,12 @@ AWAY_BEYOND_QUEUE_S = 5.0
 START_AT = 90
 SHOW_END = 140.0
 
+# How coarsely each engine's AudioContext clock moves as the page sees it
+# between tasks (its audio callback's period, measured here over 3 s:
+# Chromium 8.7 to 11.6 ms, WebKitGTK 2.9 to 8.7, Firefox 17.4 to 20.3 and
+# once 31.9): the sound heard at a frame is known only to about one step.
+CONTEXT_CLOCK_STEP_S = {"chromium": 0.012, "firefox": 0.032, "webkit": 0.009}
+
 IN_FRONT = "document.visibilityState === 'visible' && document.hasFocus()"
 
 # Kept on the page's counters as the program writes them: the sound heard
@@ -87,9 +93,10 @@ async def to_another_tab_and_back(browser, page):
     await back_from(page, other)
 
 
-async def back_in_step(page, name, before, away_s):
+async def back_in_step(page, name, before, away_s, engine):
     """One second of sound after the page is back: still playing, in step
-    with its sound, and on to its end."""
+    with its sound (within a frame and a step of the engine's sound clock),
+    and on to its end."""
     show_before, heard_before = before
     await page.wait_for(IN_FRONT, 60)
     frames = await page.evaluate(f"{STATS}.frames")
@@ -102,14 +109,16 @@ async def back_in_step(page, name, before, away_s):
     state = await page.evaluate(f"{STATS}.state")
     show_after, heard_after = await page.evaluate(SAMPLE)
     gap = await frame_gap(page) if state == "playing" else 0.0
+    step = CONTEXT_CLOCK_STEP_S[engine]
     drift = (show_after - show_before) - (heard_after - heard_before)
     print(f"{name}: away {away_s:.1f} s; 1 s after the page is back the show time moved "
           f"{show_after - show_before:.3f} s, the sound heard {heard_after - heard_before:.3f} "
-          f"s: {drift * 1000:+.0f} ms apart (frames {gap * 1000:.0f} ms apart at most); "
+          f"s: {drift * 1000:+.0f} ms apart (frames {gap * 1000:.0f} ms apart at most, the sound's "
+          f"clock steps {step * 1000:.0f} ms); "
           f"state {state}")
     assert state == "playing", \
         f"the show ended when the page came back, at {await page.evaluate(f'{STATS}.endedAt')} s"
-    assert abs(drift) <= gap, \
+    assert abs(drift) <= gap + step, \
         f"the picture is {drift:.3f} s off its sound, frames {gap:.3f} s apart"
     # Its end: the last frame shown may be well before it (a frame that held
     # the page for seconds, as a software renderer's may), so the show's time
@@ -139,7 +148,7 @@ async def hidden(engine, web_dir, out_dir, capture):
                             f"{STATS}.state !== 'playing'", 300)
         await back_from(page, other)
         away_s = (await page.evaluate("performance.now()") - started) / 1000
-        await back_in_step(page, "hidden", before, away_s)
+        await back_in_step(page, "hidden", before, away_s, browser.name)
 
 
 async def frozen(engine, web_dir, out_dir, capture):
@@ -159,4 +168,4 @@ async def frozen(engine, web_dir, out_dir, capture):
         await to_another_tab_and_back(browser, page)
         away_s = (await page.evaluate("performance.now()") - started) / 1000
         assert away_s >= LONGEST_LEAD_S + AWAY_BEYOND_QUEUE_S, f"frozen only {away_s:.1f} s"
-        await back_in_step(page, "frozen", before, away_s)
+        await back_in_step(page, "frozen", before, away_s, browser.name)
