@@ -1,10 +1,13 @@
 """Chromium for the page tests (page_driver.py): a small client of its
 DevTools protocol.
 
-Starts Debian's chromium headless on SwiftShader's WebGL2, opens pages in
-it, and drives them: evaluate script, press keys, click, throttle the
-processor, freeze a page, take screenshots. Needs python3-websockets
-(Debian's, 10.x: asyncio only).
+Starts Debian's chromium on an X display of its own (Xvfb), its WebGL2
+drawn by ANGLE's OpenGL backend on Mesa's llvmpipe, the renderer the other
+two engines use here; opens pages in it, and drives them: evaluate script,
+press keys, click, throttle the processor, freeze a page, take screenshots.
+renderer="swiftshader" runs it headless on SwiftShader instead, Chrome's
+own software renderer, some ten times slower here (page_rates.py measures
+both). Needs Xvfb and python3-websockets (Debian's, 10.x: asyncio only).
 """
 
 import asyncio
@@ -21,16 +24,13 @@ import time
 import websockets
 
 from page_driver import ProtocolError
+import desktop
 import page_driver
 
 CHROMIUM = os.environ.get("TESSEL_CHROMIUM", "/usr/bin/chromium")
 
-# Headless WebGL2 without a GPU: ANGLE on SwiftShader, which Chrome no
-# longer picks by itself. The rest keeps a closed network quiet.
+# What every run needs: no first-run pages, a closed network kept quiet.
 BASE_FLAGS = [
-    "--headless=new",
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
     "--no-sandbox",
     "--no-first-run",
     "--no-default-browser-check",
@@ -46,6 +46,14 @@ BASE_FLAGS = [
     "--disable-backgrounding-occluded-windows",
 ]
 
+# WebGL2 without a GPU, by renderer: ANGLE on the display's OpenGL (Mesa's
+# llvmpipe, which Chromium's list of drivers would otherwise refuse), or
+# headless on SwiftShader, which Chrome no longer picks by itself.
+RENDERER_FLAGS = {
+    "mesa": ["--use-angle=gl", "--ignore-gpu-blocklist"],
+    "swiftshader": ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+}
+
 
 # The DOM's key values as the protocol's key events spell them.
 KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "Escape": ("Escape", 27),
@@ -54,11 +62,12 @@ KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "Escape": ("Escape", 27),
 
 class Browser(page_driver.Browser):
     name = "chromium"
-    base_flags = BASE_FLAGS
 
-    def __init__(self, webgl=True, window=(1280, 720)):
+    def __init__(self, webgl=True, window=(1280, 720), renderer="mesa"):
         super().__init__(webgl, window)
+        self.renderer = renderer
         self.flags = [] if webgl else ["--disable-webgl"]
+        self.display = None
         self.process = None
         self.profile = None
         self.socket = None
@@ -68,13 +77,19 @@ class Browser(page_driver.Browser):
         self.reader = None
 
     async def __aenter__(self):
+        environment = dict(os.environ)
+        if self.renderer == "mesa":
+            # Room beside the window for a screen larger than the page.
+            self.display = desktop.xvfb((self.window[0] + 200, self.window[1] + 200))
+            environment["DISPLAY"] = self.display.__enter__()
+            environment.pop("WAYLAND_DISPLAY", None)
         self.profile = tempfile.mkdtemp(prefix="tessel-chromium-")
-        args = [CHROMIUM, *self.base_flags, *self.flags,
+        args = [CHROMIUM, *BASE_FLAGS, *RENDERER_FLAGS[self.renderer], *self.flags,
                 f"--window-size={self.window[0]},{self.window[1]}",
                 f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
                 "about:blank"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, text=True, env=environment)
         address = await asyncio.get_running_loop().run_in_executor(None, self._read_address)
         self.socket = await websockets.connect(address, max_size=None, ping_interval=None)
         self.reader = asyncio.create_task(self._read())
@@ -107,6 +122,8 @@ class Browser(page_driver.Browser):
                 self.process.wait()
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
+        if self.display:
+            self.display.__exit__(None, None, None)
 
     async def _read(self):
         async for text in self.socket:

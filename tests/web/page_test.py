@@ -78,9 +78,10 @@ SEEK_TIMES = os.environ.get("TESSEL_SEEK_TIMES", "2,10,30,60,90,101.5").split(",
 
 # How far the browser's first frame after a seek may be from the native
 # still at the same show time. The scene state is the same to the bit; the
-# browser draws with SwiftShader, the still with llvmpipe. Measured over the
-# six times: lit share within 0.0041 (the sea's many edges), mean colour of
-# the lit pixels within 1.0 level.
+# browser draws through its own WebGL layer (ANGLE in Chromium and WebKit),
+# the still straight on llvmpipe. Measured over the six times in the three
+# engines: lit share within 0.0041 (the sea's many edges), mean colour of the
+# lit pixels within 1.2 levels.
 LIT_SHARE_TOLERANCE = 0.02
 MEAN_COLOUR_TOLERANCE = 8.0
 
