@@ -67,7 +67,9 @@ async def question(engine, web_dir, out_dir, capture):
         for how in ("yes-click", "no-key"):
             await answer(page, how)
             await page.wait_for(f"{STATS}.state === 'loading' || {STATS}.state === 'playing'", 60)
-            await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.frames > 30", 300)
+            # Past the logo's dark first seconds, so that the picture shows it.
+            await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.frames > 30 && "
+                                f"{STATS}.showTime >= 4", 300)
             await page.screenshot(os.path.join(out_dir, f"playing-{how}.png"))
             await page.press("Escape")
             await page.wait_for(QUESTION_SHOWN, 60)
@@ -273,10 +275,13 @@ async def gap(engine, web_dir, out_dir, capture):
 
         gap_before = await steady_frame_gap(6)
         show_before, heard_before = await page.evaluate(sample)
-        queued = await page.evaluate(f"{STATS}.audioQueuedMs")
-        hold_ms = queued + 1200
-        await page.evaluate(f"(() => {{ const until = performance.now() + {hold_ms}; "
-                            "while (performance.now() < until) {} })()", timeout=120)
+        # The queue's length read in the same task that holds the page: read
+        # from here, it grew by the frames before the hold began (by 700 ms
+        # in Firefox, whose queue was still filling), and the hold fell short.
+        queued, hold_ms = await page.evaluate(
+            f"(() => {{ const queued = {STATS}.audioQueuedMs, hold = queued + 1200; "
+            "const until = performance.now() + hold; while (performance.now() < until) {} "
+            "return [queued, hold]; })()", timeout=120)
         frames = await page.evaluate(f"{STATS}.frames")
         await page.wait_for(f"{STATS}.frames > {frames + 2}", 300)
         gap_after = await steady_frame_gap(8)
