@@ -69,13 +69,30 @@ start_show() {
 # makes to $out/x-requests.log (xtrace appends, so an earlier run's log goes
 # first). Its display number is the screen's plus 500, so that parallel
 # tests, each on a screen of its own, do not meet.
+# xtrace's own exit code is not the program's (it was seen to end with 0
+# where the program ended with 3), so a shell between them writes the
+# program's to $out/show.rc, which traced_exit_code reads.
 start_show_traced() {
   command -v xtrace >/dev/null || fail "xtrace is not installed (scripts/install-deps installs it)"
   local proxy=$((${DISPLAY#:} + 500))
-  rm -f "$out/x-requests.log"
+  rm -f "$out/x-requests.log" "$out/show.rc"
   # xtrace leaves its socket behind when it ends.
   proxy_socket=/tmp/.X11-unix/X$proxy
-  start_show xtrace -n -d "$DISPLAY" -D ":$proxy" -o "$out/x-requests.log" --
+  # shellcheck disable=SC2016 # expanded by the shell xtrace starts
+  start_show env TESSEL_E2E_RC="$out/show.rc" \
+    xtrace -n -d "$DISPLAY" -D ":$proxy" -o "$out/x-requests.log" -- \
+    sh -c '"$0" "$@"; echo $? >"$TESSEL_E2E_RC.partial" && mv "$TESSEL_E2E_RC.partial" "$TESSEL_E2E_RC"'
+}
+
+# The exit code of the program a traced run started, once it has ended.
+traced_exit_code() {
+  local start
+  start=$(now)
+  until [ -s "$out/show.rc" ]; do
+    [ "$(ms_since "$start")" -gt 10000 ] && fail "the traced program left no exit code"
+    sleep 0.02
+  done
+  cat "$out/show.rc"
 }
 
 # Windows by what xwininfo shows (find_window): the message boxes have a name

@@ -173,7 +173,7 @@ case "$scenario" in
     [ "$windows" = 1 ] || fail "the show's window is still there beside the box"
     press "$box" Return
     wait_for_exit 5
-    rc=$?
+    rc=$(traced_exit_code)
     echo "e2e: our \"System init fail\" box shown after teardown, closed with Return, exit code $rc"
     [ "$rc" = 3 ] || fail "exit code $rc, not 3"
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
