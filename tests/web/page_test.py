@@ -259,12 +259,13 @@ async def gap(engine, web_dir, out_dir, capture):
     """The page held longer than the sound queued ahead: the sound stops and
     resumes late, and the show's clock stands still for as long, so the
     cues stay with the music. In the star field, whose frames come steadily,
-    from its start: the hold is as long as the queue (up to 30 s)."""
+    from its start: the hold is the queue and 3 s more (up to 33 s)."""
     async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html#t=100.2")
         await answer(page, "no-key")
         await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 100.5", 300)
-        sample = f"[{STATS}.showTime, {STATS}.audioFramesPlayed / 44100]"
+        sample = (f"[{STATS}.showTime, {STATS}.audioFramesPlayed / 44100, "
+                  "performance.now() / 1000]")
 
         async def steady_frame_gap(frames_to_see):
             """The longest wait between frames over the next few frames, in s."""
@@ -274,26 +275,31 @@ async def gap(engine, web_dir, out_dir, capture):
             return await page.evaluate(f"{STATS}.frameGapMaxMs") / 1000
 
         gap_before = await steady_frame_gap(6)
-        show_before, heard_before = await page.evaluate(sample)
+        show_before, heard_before, wall_before = await page.evaluate(sample)
         # The queue's length read in the same task that holds the page: read
         # from here, it grew by the frames before the hold began (by 700 ms
         # in Firefox, whose queue was still filling), and the hold fell short.
+        # Held 3 s past it: in Firefox the length the page reported was seen
+        # up to 1.2 s short of the sound that then played on.
         queued, hold_ms = await page.evaluate(
-            f"(() => {{ const queued = {STATS}.audioQueuedMs, hold = queued + 1200; "
+            f"(() => {{ const queued = {STATS}.audioQueuedMs, hold = queued + 3000; "
             "const until = performance.now() + hold; while (performance.now() < until) {} "
             "return [queued, hold]; })()", timeout=120)
         frames = await page.evaluate(f"{STATS}.frames")
         await page.wait_for(f"{STATS}.frames > {frames + 2}", 300)
         gap_after = await steady_frame_gap(8)
         stats = await page.evaluate(STATS)
-        show_after, heard_after = await page.evaluate(sample)
+        show_after, heard_after, wall_after = await page.evaluate(sample)
         drift = (show_after - show_before) - (heard_after - heard_before)
+        # The sound's gap as the listener has it: time passed less sound
+        # heard, whatever the page's own count of underruns says.
+        silent = (wall_after - wall_before) - (heard_after - heard_before)
         print(f"gap: page held {hold_ms:.0f} ms with {queued:.0f} ms queued; underruns "
               f"{stats['underruns']}, sound gaps {stats.get('soundGapMs', 0):.0f} ms; show time "
               f"moved {show_after - show_before:.3f} s, the sound heard "
               f"{heard_after - heard_before:.3f} s; frames {gap_before * 1000:.0f} and "
-              f"{gap_after * 1000:.0f} ms apart at most")
-        assert stats["underruns"] >= 1 and stats.get("soundGapMs", 0) >= 600, "no gap in the sound"
+              f"{gap_after * 1000:.0f} ms apart at most; the sound silent {silent:.3f} s")
+        assert silent >= 0.6, "no gap in the sound"
         assert stats["state"] == "playing", "the show ended before it was measured"
         # A reading of the show time is the last frame's: each may be one
         # frame old.
