@@ -12,6 +12,7 @@ both). Needs Xvfb and python3-websockets (Debian's, 10.x: asyncio only).
 
 import asyncio
 import base64
+import contextlib
 import itertools
 import json
 import os
@@ -67,7 +68,7 @@ class Browser(page_driver.Browser):
         super().__init__(webgl, window)
         self.renderer = renderer
         self.flags = [] if webgl else ["--disable-webgl"]
-        self.display = None
+        self.stack = contextlib.ExitStack()
         self.process = None
         self.profile = None
         self.socket = None
@@ -77,11 +78,20 @@ class Browser(page_driver.Browser):
         self.reader = None
 
     async def __aenter__(self):
+        # async with does not follow a failed __aenter__ with __aexit__: the
+        # display, the browser and its profile are let go here then.
+        try:
+            return await self._start()
+        except BaseException:
+            await self.__aexit__(None, None, None)
+            raise
+
+    async def _start(self):
         environment = dict(os.environ)
         if self.renderer == "mesa":
             # Room beside the window for a screen larger than the page.
-            self.display = desktop.xvfb((self.window[0] + 200, self.window[1] + 200))
-            environment["DISPLAY"] = self.display.__enter__()
+            environment["DISPLAY"] = self.stack.enter_context(
+                desktop.xvfb((self.window[0] + 200, self.window[1] + 200)))
             environment.pop("WAYLAND_DISPLAY", None)
         self.profile = tempfile.mkdtemp(prefix="tessel-chromium-")
         args = [CHROMIUM, *BASE_FLAGS, *RENDERER_FLAGS[self.renderer], *self.flags,
@@ -122,8 +132,7 @@ class Browser(page_driver.Browser):
                 self.process.wait()
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
-        if self.display:
-            self.display.__exit__(None, None, None)
+        self.stack.close()
 
     async def _read(self):
         async for text in self.socket:

@@ -27,7 +27,7 @@ SCENES = (("logo", 0.0, 24.0), ("spinning cube", 24.0, 46.5), ("sea", 46.5, 69.5
           ("squid", 69.5, 96.0), ("explosion", 96.0, 100.0), ("star field", 100.0, 140.0))
 
 
-async def scene_rate(browser, address, name, start, end, seconds, shot):
+async def scene_rate(browser, address, start, end, seconds, shot):
     """Frames a second over up to `seconds` of the page's time inside the
     scene, played from a little after its start."""
     page = await browser.open(f"{address}index.html#t={start + 0.3}")
@@ -67,7 +67,7 @@ async def measure(make_browser, web_dir, seconds, shots):
             shot = shots and os.path.join(
                 shots, f"{browser.name}-{number}-{name.replace(' ', '-')}.png")
             rate, frames, wall, show, renderer = await scene_rate(
-                browser, address, name, start, end, seconds, shot)
+                browser, address, start, end, seconds, shot)
             print(f"  {name:<13} {rate:5.1f} frames a second ({frames} frames in {wall:.1f} s, "
                   f"{show:.1f} s of show) [{renderer}]", flush=True)
 
