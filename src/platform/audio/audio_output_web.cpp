@@ -25,7 +25,8 @@
 //   sound's counters go to the page (page_stats_web.h).
 // DEPENDENCIES: emscripten (timers, requestAnimationFrame, --js-library
 //   audio_output_web.js), the browser's Web Audio API, the sound queue
-//   (web_sound_queue.cpp), the page's counters (page_stats_web.js).
+//   (web_sound_queue.cpp), the context's time as the page takes it
+//   (web_context_clock.cpp), the page's counters (page_stats_web.js).
 // ---------------------------------------------------------------------------
 #include "platform/audio/audio_output_web.h"
 
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/web_context_clock.h"
 #include "platform/audio/web_heard_time.h"
 #include "platform/audio/web_sound_queue.h"
 #include "platform/page/page_stats_web.h"
@@ -46,6 +48,7 @@ extern "C" {
 int WebAudioOpen();
 void WebAudioWake();
 double WebAudioTime();
+int WebAudioTimeIsCarried();
 void WebAudioClockReading(AudioClockReading* reading);
 void WebAudioPlay(const std::int16_t* pcm, int frames, int rate, double start);
 void WebAudioStopAll();
@@ -74,9 +77,26 @@ AudioOutput* current = nullptr;
 // audio_output_web.js writes the reading as five doubles in a row.
 static_assert(sizeof(AudioClockReading) == 5 * sizeof(double));
 
+CarriedContextClock contextClock;
+
+// The context's time now, carried where the browser moves it only between
+// the page's tasks.
+double ContextTime(double currentTime, double nowMilliseconds) {
+    if (!WebAudioTimeIsCarried()) {
+        contextClock.Forget();
+        return currentTime;
+    }
+    return contextClock.Now(currentTime, nowMilliseconds);
+}
+
+double WebAudioContextTime() {
+    return ContextTime(WebAudioTime(), emscripten_get_now());
+}
+
 double WebAudioHeardTime() {
     AudioClockReading reading;
     WebAudioClockReading(&reading);
+    reading.contextTime = ContextTime(reading.contextTime, reading.now);
     return HeardContextTime(reading);
 }
 double closedOutputsGapMs = 0;
@@ -99,11 +119,11 @@ void Pump() {
     if (!output || !output->started) return;
     WebSoundQueue& queue = output->queue;
     queue.BeginPump(emscripten_get_now());
-    while (queue.WantsChunk(WebAudioTime())) {
+    while (queue.WantsChunk(WebAudioContextTime())) {
         output->fill(output->context, output->chunk.data(), WebSoundQueue::ChunkFrames);
         const int underruns = queue.Underruns();
-        const double start = queue.Schedule(WebAudioTime(), static_cast<double>(output->handed),
-                                            WebSoundQueue::ChunkFrames);
+        const double start = queue.Schedule(
+            WebAudioContextTime(), static_cast<double>(output->handed), WebSoundQueue::ChunkFrames);
         if (queue.Underruns() != underruns) {
             PageStatsSoundGap(closedOutputsGapMs + queue.SoundGapMilliseconds());
         }
@@ -111,7 +131,7 @@ void Pump() {
         output->handed += WebSoundQueue::ChunkFrames;
     }
     const double played = static_cast<double>(Played(*output));
-    PageStatsSound(played, queue.QueuedMilliseconds(WebAudioTime()));
+    PageStatsSound(played, queue.QueuedMilliseconds(WebAudioContextTime()));
 }
 
 void OnPumpTimer(void*) {
@@ -135,6 +155,7 @@ double TotalSoundGapMilliseconds() {
 
 AudioOutput* OpenAudioOutput(int rate, AudioFill fill, void* context) {
     if (current || !WebAudioOpen()) return nullptr;
+    contextClock.Forget();
     auto* output = new AudioOutput(rate);
     output->fill = fill;
     output->context = context;

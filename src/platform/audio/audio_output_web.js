@@ -6,30 +6,7 @@ mergeInto(LibraryManager.library, {
     // nodes: the chunks' AudioBufferSourceNodes not yet ended.
     // asksOutput: whether the context's output is asked where its sound is
     // heard (below).
-    // seenTime, seenAt: the context's time when the page last saw it move,
-    // and the page's clock then (contextNow, below).
-    $tesselAudio: {context: null, nodes: null, asksOutput: true, seenTime: -1, seenAt: 0},
-
-    // The context's time now. Gecko moves currentTime on the page's thread
-    // only between tasks, so after a long one (a seek's steps, a first
-    // frame's shaders) it is as old as the task, and sound scheduled from it
-    // starts late while the page takes it as playing: the pictures ran a
-    // quarter of a second ahead of the music after a seek. There, while the
-    // context runs, its time is carried on by the page's clock from the last
-    // moment it was seen to move.
-    $tesselContextNow__deps: ['$tesselAudio'],
-    $tesselContextNow: function() {
-        const context = tesselAudio.context;
-        const time = context.currentTime;
-        if (tesselAudio.asksOutput || context.state !== 'running') return time;
-        const now = performance.now();
-        if (time !== tesselAudio.seenTime) {
-            tesselAudio.seenTime = time;
-            tesselAudio.seenAt = now;
-            return time;
-        }
-        return time + (now - tesselAudio.seenAt) / 1000;
-    },
+    $tesselAudio: {context: null, nodes: null, asksOutput: true},
 
     // 1 with the page's context taken, 0 with none.
     WebAudioOpen__deps: ['$tesselAudio'],
@@ -45,7 +22,6 @@ mergeInto(LibraryManager.library, {
         // the show). There the context's own time, less its base latency,
         // stands for the time heard: a few tens of milliseconds early.
         tesselAudio.asksOutput = !/\bGecko\/\d/.test(navigator.userAgent);
-        tesselAudio.seenTime = -1;
         return 1;
     },
 
@@ -56,19 +32,27 @@ mergeInto(LibraryManager.library, {
         if (context.state === 'suspended' && context.resume) context.resume().catch(() => {});
     },
 
-    WebAudioTime__deps: ['$tesselContextNow'],
-    WebAudioTime: function() { return tesselContextNow(); },
+    WebAudioTime__deps: ['$tesselAudio'],
+    WebAudioTime: function() { return tesselAudio.context.currentTime; },
+
+    // 1 where the context's time is to be carried on by the page's clock
+    // (web_context_clock.h): Gecko, which moves it only between the page's
+    // tasks, while the context runs.
+    WebAudioTimeIsCarried__deps: ['$tesselAudio'],
+    WebAudioTimeIsCarried: function() {
+        return !tesselAudio.asksOutput && tesselAudio.context.state === 'running' ? 1 : 0;
+    },
 
     // What the context tells of the time reaching the listener, into an
     // AudioClockReading at `reading` (web_heard_time.h, which judges it):
     // its time, its latency, its output timestamp where it has one, now.
-    WebAudioClockReading__deps: ['$tesselAudio', '$tesselContextNow'],
+    WebAudioClockReading__deps: ['$tesselAudio'],
     WebAudioClockReading: function(reading) {
         const context = tesselAudio.context;
         const asks = tesselAudio.asksOutput;
         const stamp = asks && context.getOutputTimestamp ? context.getOutputTimestamp() : {};
         const at = reading >> 3;
-        HEAPF64[at] = tesselContextNow();
+        HEAPF64[at] = context.currentTime;
         HEAPF64[at + 1] = (asks && context.outputLatency) || context.baseLatency || 0;
         HEAPF64[at + 2] = stamp.contextTime || 0;
         HEAPF64[at + 3] = stamp.performanceTime || 0;
