@@ -279,8 +279,8 @@ async def gap(engine, web_dir, out_dir, capture):
         # The queue's length read in the same task that holds the page: read
         # from here, it grew by the frames before the hold began (by 700 ms
         # in Firefox, whose queue was still filling), and the hold fell short.
-        # Held 3 s past it: in Firefox the length the page reported was seen
-        # up to 1.2 s short of the sound that then played on.
+        # Held 3 s past it: a silence far above the sound clock's steps and
+        # the frames' gaps, which the check below can tell from none.
         queued, hold_ms = await page.evaluate(
             f"(() => {{ const queued = {STATS}.audioQueuedMs, hold = queued + 3000; "
             "const until = performance.now() + hold; while (performance.now() < until) {} "
