@@ -2,6 +2,12 @@
 
 STATS = "window.tesselStats"
 
+# How coarsely each engine's AudioContext clock moves as the page sees it
+# between tasks (its audio callback's period, measured here over 3 s:
+# Chromium 8.7 to 11.6 ms, WebKitGTK 2.9 to 8.7, Firefox 17.4 to 20.3 and
+# once 31.9): the sound heard at a frame is known only to about one step.
+CONTEXT_CLOCK_STEP_S = {"chromium": 0.012, "firefox": 0.032, "webkit": 0.009}
+
 QUESTION_SHOWN = (f"{STATS} && {STATS}.state === 'question' && "
                   "!document.getElementById('dialog').hidden")
 

@@ -7,7 +7,7 @@ its end."""
 import asyncio
 
 import web_server
-from page_common import QUESTION_SHOWN, STATS, answer
+from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, STATS, answer
 
 # The most sound the page queues ahead (web_sound_queue.h's FullLeadSeconds):
 # the page is away for longer, so that nothing queued covers it.
@@ -17,12 +17,6 @@ AWAY_BEYOND_QUEUE_S = 5.0
 # enough that a show which went on while away has not ended by then.
 START_AT = 90
 SHOW_END = 140.0
-
-# How coarsely each engine's AudioContext clock moves as the page sees it
-# between tasks (its audio callback's period, measured here over 3 s:
-# Chromium 8.7 to 11.6 ms, WebKitGTK 2.9 to 8.7, Firefox 17.4 to 20.3 and
-# once 31.9): the sound heard at a frame is known only to about one step.
-CONTEXT_CLOCK_STEP_S = {"chromium": 0.012, "firefox": 0.032, "webkit": 0.009}
 
 IN_FRONT = "document.visibilityState === 'visible' && document.hasFocus()"
 

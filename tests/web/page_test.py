@@ -51,7 +51,7 @@ import page_driver  # noqa: E402
 import page_lifecycle  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
-from page_common import QUESTION_SHOWN, STATS, answer  # noqa: E402
+from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, STATS, answer  # noqa: E402
 
 
 async def question(engine, web_dir, out_dir, capture):
@@ -251,8 +251,12 @@ async def throttled(engine, web_dir, out_dir, capture, seconds=30):
             print(f"throttled: a frame held the page {gap:.0f} ms, longer than the "
                   f"{LONGEST_LEAD_MS} ms of sound queued at most: underruns not judged")
         # A sync released at most one frame's wait after its note reaches the
-        # scene at the next frame step.
-        assert late[-1] <= gap, f"a sync {late[-1]:.1f} ms late, frames {gap:.1f} ms apart"
+        # scene at the next frame step; the time heard is known to a step of
+        # the engine's sound clock (after a frame of 554 ms in Firefox, a
+        # sync released 559.8 ms after its note).
+        allowed = gap + CONTEXT_CLOCK_STEP_S[browser.name] * 1000
+        assert late[-1] <= allowed, \
+            f"a sync {late[-1]:.1f} ms late, frames {gap:.1f} ms apart"
 
 
 async def gap(engine, web_dir, out_dir, capture):
