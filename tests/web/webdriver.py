@@ -405,6 +405,12 @@ class Page(page_driver.Page):
         await self.to_front()
 
     async def screenshot(self, path):
+        # WebKit's snapshot is of what was last painted: taken as soon as the
+        # page's state said so, it showed the loading bar for the question
+        # and a white page for the page's own boxes. Two frames later the
+        # page has painted what it holds.
+        await self.evaluate("new Promise((painted) => requestAnimationFrame("
+                            "() => requestAnimationFrame(() => painted(true))))")
         shot = await self.call("GET", "/screenshot", timeout=120)
         with open(path, "wb") as out:
             out.write(base64.b64decode(shot))
