@@ -138,20 +138,31 @@ def descendants(pid):
 
 
 def end_process(pid, wait_s=5):
-    """pid terminated, or killed if it does not end within wait_s."""
+    """pid terminated, or killed if it does not end within wait_s; returns
+    once it has ended."""
     try:
         os.kill(pid, signal.SIGTERM)
     except ProcessLookupError:
         return
-    deadline = time.monotonic() + wait_s
-    while time.monotonic() < deadline:
-        if not os.path.exists(f"/proc/{pid}") or _zombie(pid):
-            return
-        time.sleep(0.05)
+    if _ended_within(pid, wait_s):
+        return
     try:
         os.kill(pid, signal.SIGKILL)
     except ProcessLookupError:
-        pass
+        return
+    # A killed process is gone only once the kernel has let go of its memory:
+    # on a loaded machine (two test suites on two cores) a web process was
+    # seen still running just after its kill.
+    _ended_within(pid, wait_s)
+
+
+def _ended_within(pid, wait_s):
+    deadline = time.monotonic() + wait_s
+    while time.monotonic() < deadline:
+        if not os.path.exists(f"/proc/{pid}") or _zombie(pid):
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def _zombie(pid):
