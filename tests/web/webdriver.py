@@ -165,12 +165,19 @@ def _ended_within(pid, wait_s):
     return False
 
 
-def _zombie(pid):
+def proc_stat(pid):
+    """The fields of /proc/pid/stat after the command's name (the state
+    first), or None once pid is gone."""
     try:
         with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+            return stat.read().rsplit(")", 1)[1].split()
     except OSError:
-        return True
+        return None
+
+
+def _zombie(pid):
+    fields = proc_stat(pid)
+    return fields is None or fields[0] == "Z"
 
 
 class Browser(page_driver.Browser):

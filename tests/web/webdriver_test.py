@@ -39,11 +39,8 @@ CONSOLE_CASES = [
 
 def started_at(pid):
     """When pid started, in clock ticks since boot; None once it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return int(stat.read().rsplit(")", 1)[1].split()[19])
-    except (OSError, IndexError, ValueError):
-        return None
+    fields = webdriver.proc_stat(pid)
+    return int(fields[19]) if fields else None
 
 
 def running(started):
