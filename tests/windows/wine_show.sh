@@ -143,8 +143,13 @@ same_palette_as_linux() {
     }' || fail "the Windows picture's colours do not match Linux's at ${second} s"
 }
 
-# The emblem cyan with a part of the screen lit that tells colours apart.
-lit_cyan() { is_cyan "$1" && colour_shares "$1" | awk '{exit !($1 >= 0.02)}'; }
+# The emblem cyan with enough of the screen lit to tell colours apart (1%,
+# what same_palette_as_linux needs). Without sound the swirl is darkest near
+# 12 s, and even then lights 1.8% of the picture: from 5 s to the switch at
+# 24 s every picture passes, so the wait never hangs on a moment. (At 2% it
+# failed from 10.4 to 12.6 s, and a loaded machine, one picture every few
+# seconds, once took its only pictures there.)
+lit_cyan() { is_cyan "$1" && colour_shares "$1" | awk '{exit !($1 >= 0.01)}'; }
 
 # What Wine's fps channel said last.
 report_frame_rate() {
@@ -161,7 +166,7 @@ case "$scenario" in
     # Longer limits than on Linux: the show comes up slower under Wine.
     wait_for_emblem emblem_1_5s 300
     echo "wine: the emblem showed $(seconds "$(ms_since "$launched")")s after start"
-    # Cyan and lit enough to compare, through the dark moments of the swirl.
+    # Cyan and lit enough to compare: any picture from 5 to 24 s.
     at=$(wait_for_picture emblem_cyan 5 20 lit_cyan 300)
     echo "wine: the emblem cyan at ${at} s"
     quit_with_escape "$window"
