@@ -166,8 +166,9 @@ case "$scenario" in
     # Longer limits than on Linux: the show comes up slower under Wine.
     wait_for_emblem emblem_1_5s 300
     echo "wine: the emblem showed $(seconds "$(ms_since "$launched")")s after start"
-    # Cyan and lit enough to compare: any picture from 5 to 24 s.
-    at=$(wait_for_picture emblem_cyan 5 20 lit_cyan 300)
+    # Cyan and lit enough to compare: any picture from 5 s to the switch at 24 s
+    # passes; the wait fails once the show is past 22 s without one.
+    at=$(wait_for_picture emblem_cyan 5 22 lit_cyan 300)
     echo "wine: the emblem cyan at ${at} s"
     quit_with_escape "$window"
     report_frame_rate
