@@ -175,6 +175,13 @@ def proc_stat(pid):
         return None
 
 
+def started_at(pid):
+    """When pid started, in clock ticks since boot (with the id, it names one
+    process); None once it is gone."""
+    fields = proc_stat(pid)
+    return int(fields[19]) if fields else None
+
+
 def _zombie(pid):
     fields = proc_stat(pid)
     return fields is None or fields[0] == "Z"
@@ -263,17 +270,24 @@ class Browser(page_driver.Browser):
                 os.close(write_end)
 
     async def __aexit__(self, *exc):
+        # Ending the session ends MiniBrowser, and its web and network
+        # processes are then no one's descendants while they wind down: on a
+        # loaded machine one was still running after the display had ended.
+        # Found first, they are ended with the rest.
+        before = [(pid, started_at(pid)) for pid in descendants(self.driver.pid)] \
+            if self.driver else []
         if self.session and not self.gone:
             try:
                 await self.call("DELETE", "", timeout=10)
             except (ProtocolError, BrowserGone):
                 pass
         self.session = None
-        self._end_processes()
+        self._end_processes(before)
 
-    def _end_processes(self):
+    def _end_processes(self, found_before=()):
         """The driver, MiniBrowser and its helpers, and the display, ended by
-        their process ids, whatever state they are in."""
+        their process ids, whatever state they are in; found_before, (pid,
+        start) pairs, ended too while each is still the same process."""
         if self.driver:
             # MiniBrowser outlives its driver: found before it ends.
             started = descendants(self.driver.pid)
@@ -282,6 +296,9 @@ class Browser(page_driver.Browser):
                 end_process(pid)
             self.driver.wait()
             self.driver = None
+        for pid, start in found_before:
+            if start is not None and started_at(pid) == start:
+                end_process(pid)
         if self.xvfb:
             end_process(self.xvfb.pid)
             self.xvfb.wait()

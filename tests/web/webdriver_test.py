@@ -37,24 +37,18 @@ CONSOLE_CASES = [
 ]
 
 
-def started_at(pid):
-    """When pid started, in clock ticks since boot; None once it is gone."""
-    fields = webdriver.proc_stat(pid)
-    return int(fields[19]) if fields else None
-
-
 def running(started):
     """Those of the (pid, start) pairs still running: the same process, not
     another given its id since. Two suites side by side on this machine wrap
     its 32,768 ids within minutes; the test then found ids 943 and 945 "left
     running" 5 s into a run that had ended every process it knew of."""
     return [pid for pid, start in started
-            if start is not None and started_at(pid) == start and not webdriver._zombie(pid)]
+            if start is not None and webdriver.started_at(pid) == start and not webdriver._zombie(pid)]
 
 
 def started_by(browser):
     pids = [browser.xvfb.pid, browser.driver.pid, *webdriver.descendants(browser.driver.pid)]
-    return [(pid, started_at(pid)) for pid in pids]
+    return [(pid, webdriver.started_at(pid)) for pid in pids]
 
 
 async def console_and_errors(address):
