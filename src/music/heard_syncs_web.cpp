@@ -43,7 +43,9 @@ struct HeardSyncs::Releaser {
     }
 
     static void Tick() {
-        if (active && !active->queue.Empty()) active->ReleaseDue();
+        if (!active) return;
+        PageStatsSyncLook();
+        if (!active->queue.Empty()) active->ReleaseDue();
     }
     static void OnTimer(void*) { Tick(); }
     static EM_BOOL OnAnimationFrame(double, void*) {

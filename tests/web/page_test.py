@@ -226,7 +226,8 @@ async def throttled(engine, web_dir, out_dir, capture, seconds=30):
             slowed = 1
         # Counted from here: the seek itself blocks the page while it steps.
         await page.evaluate(f"{STATS}.underruns = 0, {STATS}.syncLateMs.length = 0, "
-                            f"{STATS}.frameGapMaxMs = 0, {STATS}.syncsDelivered = 0")
+                            f"{STATS}.frameGapMaxMs = 0, {STATS}.syncLookGapMaxMs = 0, "
+                            f"{STATS}.syncsDelivered = 0")
         start_time = await page.evaluate(f"{STATS}.showTime")
         start_frames = await page.evaluate(f"{STATS}.frames")
         await page.wait_for(f"{STATS}.showTime >= {start_time + float(seconds)}", 600)
@@ -235,8 +236,10 @@ async def throttled(engine, web_dir, out_dir, capture, seconds=30):
             await page.throttle(1)
         late = sorted(stats["syncLateMs"])
         gap = stats["frameGapMaxMs"]
+        look_gap = stats["syncLookGapMaxMs"]
         print(f"throttled x{slowed} for {seconds} s of show from {start_time:.1f} s: "
               f"{stats['frames'] - start_frames} frames, longest frame gap {gap:.0f} ms, "
+              f"longest wait between looks at the syncs {look_gap:.0f} ms, "
               f"underruns {stats['underruns']}, syncs {stats['syncsDelivered']}, lateness median "
               f"{late[len(late) // 2] if late else 0:.1f} ms, max {late[-1] if late else 0:.1f} ms")
         assert late, "no sync was delivered"
@@ -250,13 +253,19 @@ async def throttled(engine, web_dir, out_dir, capture, seconds=30):
         else:
             print(f"throttled: a frame held the page {gap:.0f} ms, longer than the "
                   f"{LONGEST_LEAD_MS} ms of sound queued at most: underruns not judged")
-        # A sync released at most one frame's wait after its note reaches the
-        # scene at the next frame step; the time heard is known to a step of
-        # the engine's sound clock (after a frame of 554 ms in Firefox, a
-        # sync released 559.8 ms after its note).
-        allowed = gap + CONTEXT_CLOCK_STEP_S[browser.name] * 1000
+        # A sync is released at the first look at the held syncs after its
+        # note is heard, and the page looks between frame steps (a timer and
+        # each animation frame), so the longest wait between looks bounds how
+        # late one reaches its scene; the time heard is known to a step of the
+        # engine's sound clock (after a frame of 554 ms in Firefox, a sync
+        # released 559.8 ms after its note). The wait between looks outlasts
+        # the frame gap by the browser's own work after a frame: with two
+        # suites beside a four-times throttled Chromium, a sync 1,444 ms late
+        # after frames at most 1,306.5 ms apart.
+        assert look_gap > 0, "the page never looked at the held syncs"
+        allowed = look_gap + CONTEXT_CLOCK_STEP_S[browser.name] * 1000
         assert late[-1] <= allowed, \
-            f"a sync {late[-1]:.1f} ms late, frames {gap:.1f} ms apart"
+            f"a sync {late[-1]:.1f} ms late, looks at most {look_gap:.1f} ms apart"
 
 
 async def gap(engine, web_dir, out_dir, capture):

@@ -57,6 +57,8 @@
         stats.showTime = 0;
         stats.frameGapMaxMs = 0;
         delete stats.lastFrameAt;
+        stats.syncLookGapMaxMs = 0;
+        delete stats.lastSyncLookAt;
         delete stats.answer;
     }
 

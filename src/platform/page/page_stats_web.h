@@ -26,4 +26,8 @@ void PageStatsSoundGap(double soundGapMilliseconds);
 // A held sync released lateMilliseconds after its note was heard
 // (syncsDelivered, syncLateMs).
 void PageStatsSyncReleased(double lateMilliseconds);
+
+// The held syncs looked at once more: syncLookGapMaxMs, the longest wait from
+// one look to the next, which bounds how late a sync can be released.
+void PageStatsSyncLook();
 }

@@ -65,4 +65,16 @@ mergeInto(LibraryManager.library, {
         stats['syncsDelivered'] = (stats['syncsDelivered'] || 0) + 1;
         (stats['syncLateMs'] || (stats['syncLateMs'] = [])).push(lateMilliseconds);
     },
+
+    PageStatsSyncLook__deps: ['$tesselPageStats'],
+    PageStatsSyncLook: function() {
+        const stats = tesselPageStats();
+        if (!stats) return;
+        const now = performance.now();
+        if (stats['lastSyncLookAt'] !== undefined) {
+            stats['syncLookGapMaxMs'] =
+                Math.max(stats['syncLookGapMaxMs'] || 0, now - stats['lastSyncLookAt']);
+        }
+        stats['lastSyncLookAt'] = now;
+    },
 });
