@@ -144,11 +144,12 @@ same_palette_as_linux() {
 }
 
 # The emblem cyan with enough of the screen lit to tell colours apart (1%,
-# what same_palette_as_linux needs). Without sound the swirl is darkest near
-# 12 s, and even then lights 1.8% of the picture: from 5 s to the switch at
-# 24 s every picture passes, so the wait never hangs on a moment. (At 2% it
-# failed from 10.4 to 12.6 s, and a loaded machine, one picture every few
-# seconds, once took its only pictures there.)
+# what same_palette_as_linux needs). Without sound the emblem is smallest
+# near 12 s, swung away to a twisted shape in the middle, and even then lights
+# 1.8% of the picture: from 5 s to the switch at 24 s every picture passes, so
+# the wait never hangs on a moment. (At 2% it failed from 10.4 to 12.6 s, and
+# a loaded machine, one picture every few seconds, once took its only
+# pictures there.)
 lit_cyan() { is_cyan "$1" && colour_shares "$1" | awk '{exit !($1 >= 0.01)}'; }
 
 # What Wine's fps channel said last.
