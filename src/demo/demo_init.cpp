@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "render/cube_arrays.h"
 #include "render/cube_renderer.h"
+#include "render/random_range.h"
 #include "scene/scene_manager.h"
 #include "scenes/explosion_scene.h"
 #include "scenes/logo_scene.h"
@@ -25,6 +26,7 @@ constexpr DWORD FirstInstrument = 1;
 constexpr DWORD LastInstrument = 19;
 // High word 0xFFFF: any note; the upper 32 bits are all ones as well.
 constexpr QWORD AnyNote = 0xFFFFFFFFFFFF0000ull;
+constexpr const char* FirstScene = "LogoScene";
 }  // namespace
 
 int DemoInit(ProgressCallback* progress) {
@@ -53,7 +55,7 @@ int DemoInit(ProgressCallback* progress) {
     sceneManager->Register("StarfieldScene", starfield);
 
     // Entered by the first frame's update.
-    sceneManager->RequestSwitch("LogoScene");
+    sceneManager->RequestSwitch(FirstScene);
 
     progress->report(progress->context, 200);
 
@@ -70,6 +72,23 @@ int DemoInit(ProgressCallback* progress) {
     // Taken after the music was told to play, so cue times count from its start.
     startTime = timeGetTime();
     return 1;
+}
+
+void DemoRestart() {
+    // Stopped first: once it is, no sync is held or on its way, so none can
+    // reach a scene while the scenes are put back.
+    BASS_ChannelStop(music);
+
+    ResetCubeArrays();
+    ThreadRandomState() = RandomState{};
+    sceneManager->Restart();
+    sceneManager->RequestSwitch(FirstScene);
+    ResetTimeline();
+
+    // Starting over keeps the volume where the fade left it.
+    BASS_ChannelSlideAttribute(music, BASS_ATTRIB_VOL, 1.0f, 0);
+    BASS_ChannelPlay(music, 1);
+    startTime = timeGetTime();
 }
 
 void MusicShutdown() {

@@ -18,3 +18,8 @@ void Scene::SetId(int newId) {
 int Scene::GetId() {
     return id;
 }
+
+void Scene::Restart() {
+    cubeCount = MaxCubes;
+    Init();
+}

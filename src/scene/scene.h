@@ -16,6 +16,11 @@ public:
                              std::uintptr_t user) = 0;
     virtual void SetId(int newId);
     virtual int GetId();
+    // Back to the state its registration left it in (as constructed, then
+    // Init), for a show that begins again: cubeCount from its constructor,
+    // then Init. A scene whose Init leaves fields as they stand, or makes
+    // what a run never changes (a font), puts them back itself.
+    virtual void Restart();
 
     // Leading entries of the cube arrays that Render draws, 0..MaxCubes.
     int cubeCount;

@@ -1,5 +1,7 @@
 #include "scene/scene_manager.h"
 
+#include <vector>
+
 SceneManager::SceneManager()
     : currentScene(nullptr), pendingScene(nullptr), switchPending(false), lastId(-1) {}
 
@@ -67,6 +69,21 @@ void SceneManager::WatchSyncs(SyncWatcher watcher) {
 void SceneManager::DiscardSyncs() {
     MusicSync sync;
     while (syncs.Pop(sync)) {
+    }
+}
+
+void SceneManager::Restart() {
+    anySceneEntered.store(false, std::memory_order_release);
+    DiscardSyncs();
+    currentScene = nullptr;
+    pendingScene = nullptr;
+    switchPending = false;
+    syncRandom = RandomState{};
+    // By id, the order their Inits first ran in.
+    std::vector<Scene*> byId(static_cast<std::size_t>(lastId + 1), nullptr);
+    for (const auto& [name, scene] : scenes) byId[static_cast<std::size_t>(scene->GetId())] = scene;
+    for (Scene* scene : byId) {
+        if (scene) scene->Restart();
     }
 }
 

@@ -35,6 +35,13 @@ public:
     // Drops the syncs that arrived but have not reached the scene yet: a jump
     // to another place in the show leaves the notes heard before it behind.
     void DiscardSyncs();
+    // Back to the state the registrations left, for a show that begins
+    // again: every scene restarted in registration order (Scene::Restart),
+    // no current or pending scene, no sync waiting, and the syncs' random
+    // sequence from its start. The names, the ids and the sync watcher stay.
+    // Only while no sync can arrive (the music stopped): a sync pushed
+    // during it could reach the first scene of the new run.
+    void Restart();
     // Called on the frame thread with each sync's user value (its instrument)
     // once the current scene has received it; null for none.
     using SyncWatcher = void (*)(std::uintptr_t user);

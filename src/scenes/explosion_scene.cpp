@@ -1,6 +1,8 @@
 #include "scenes/explosion_scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "render/cube_arrays.h"
 #include "scenes/scene_kernels.h"
@@ -15,6 +17,13 @@ void ExplosionScene::Init() {
     spacing = 2.0f;
     cubeCount = LatticeCubes;
     burstSpeed = -40.0f;
+}
+
+void ExplosionScene::Restart() {
+    // Enter sets every velocity before a frame reads one; zeroed all the
+    // same, so that a restarted scene holds what a new one does.
+    std::fill(std::begin(velocities), std::end(velocities), Vec3{});
+    Scene::Restart();
 }
 
 void ExplosionScene::Enter() {

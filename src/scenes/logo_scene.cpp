@@ -69,6 +69,13 @@ void LogoScene::InitFromImage(std::span<const std::uint8_t> image) {
     depthOffset = ApproachStart;
 }
 
+void LogoScene::Restart() {
+    // Init leaves the turn as the last frame made it; every frame makes it
+    // anew before reading it, but a restarted scene is its first run's twin.
+    rotation = Matrix4();
+    Scene::Restart();
+}
+
 void LogoScene::Enter() {
     cubeCount = static_cast<int>(4 * cellCount);
 }

@@ -21,6 +21,7 @@ public:
     void Enter() override;
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
+    void Restart() override;
 
     // Builds the slab from an emblem image: three little-endian 32-bit words
     // (pixel count, width, height), four zero bytes, then width x height RGBA

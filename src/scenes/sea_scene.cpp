@@ -17,6 +17,13 @@ void SeaScene::Init() {
     wavePhase = 0.0f;
 }
 
+void SeaScene::Restart() {
+    // Init leaves the speed at the 0 it was made with, which the first
+    // frame's advance uses before setting it to rest.
+    waveSpeed = 0.0f;
+    Scene::Restart();
+}
+
 void SeaScene::Enter() {
     for (int i = 0; i < MaxCubes; ++i) CubeSizes[i] = 1.0f;
 

@@ -15,6 +15,7 @@ public:
     void Enter() override;
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
+    void Restart() override;
 
     static constexpr int RowLength = 257;  // x = -128 .. 128
 

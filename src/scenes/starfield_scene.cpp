@@ -1,5 +1,8 @@
 #include "scenes/starfield_scene.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "render/math_helpers.h"
 #include "render/random_range.h"
 #include "scenes/scene_kernels.h"
@@ -10,6 +13,7 @@ constexpr float FieldHalfWidth = 256.0f;
 constexpr float ScrollPixelsPerSecond = 60.0f;
 constexpr float LineSpacing = 100.0f;
 constexpr float WobblePixels = 30.0f;
+constexpr float CreditsStart = -10.0f;  // pixels: where line 0's top edge starts
 
 static_assert(StarfieldScene::StarCount <= MaxCubes);
 
@@ -52,7 +56,14 @@ void StarfieldScene::Init() {
     // Without a texture the credits simply do not show; the stars go on.
     font->Build();
     for (int n = 0; n < CreditLineCount; ++n) creditLines[n] = CreditsText[n];
-    creditScroll = -10.0f;
+    creditScroll = CreditsStart;
+}
+
+void StarfieldScene::Restart() {
+    cubeCount = MaxCubes;
+    std::fill(std::begin(starSpeeds), std::end(starSpeeds), 0.0f);
+    for (int n = 0; n < CreditLineCount; ++n) creditLines[n] = CreditsText[n];
+    creditScroll = CreditsStart;
 }
 
 void StarfieldScene::Enter() {

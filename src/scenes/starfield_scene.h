@@ -19,6 +19,9 @@ public:
     void Enter() override;
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
+    // Everything but the font, which no run changes: a new one each time
+    // would take another texture.
+    void Restart() override;
 
     // Drawn by the frame step over the rendered stars while the credits run.
     void DrawCredits();
