@@ -77,6 +77,12 @@ void ReportStateAtShowTime(const char* event) {
     ReportState("%s %.3f", event, Seconds(ShowMilliseconds()));
 }
 
+void ReportLoop(int loop) {
+    ReportState("loop %d", loop);
+    reportedScene = nullptr;
+    nextTimeLine = 0;
+}
+
 void ReportFrameState() {
     if (!channel || !sceneManager) return;
     // Syncs are watched from the first frame of the loop on, so that a start

@@ -16,6 +16,9 @@
 //                           before it took (seconds), at most four a second
 //   quit SECONDS            Esc, the close box or a signal asked to quit
 //   end SECONDS             the show reached its end
+//   loop N                  on a loop (--loop): the show begins again from
+//                           its start, for the Nth time (2 after the first
+//                           end); its scene and time lines count from 0 again
 //   failed CAPTION          a start-up step failed (its box follows)
 //   exit CODE               the program is about to end with this code
 //
@@ -32,6 +35,10 @@ void ReportState(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // One line of the event's name and the show time of the frame last stepped.
 void ReportStateAtShowTime(const char* event);
+
+// The show has begun again (DemoRestart) for the loop-th time: a line, and
+// the scene and time lines start over as at the first frame.
+void ReportLoop(int loop);
 
 // After each frame step: the scene that became current, and the show time
 // when a quarter of a second has passed since the last time line. Also
