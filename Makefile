@@ -66,8 +66,12 @@ bench: build
 bench-capture: build
 	@bash scripts/bench-capture $(BUILD_DIR)
 
+# The whole show at 60 fps with its soundtrack, at SIZE (a height of 360 to
+# 2160 rows, or WIDTHxHEIGHT at 16:9), to build/tessel<height>.mp4.
+SIZE ?= 720
 capture: build
-	@$(BUILD_DIR)/tessel-capture --size 720 --fps 60 --out $(BUILD_DIR)/tessel720.mp4
+	@$(BUILD_DIR)/tessel-capture --size $(SIZE) --fps 60 \
+		--out $(BUILD_DIR)/tessel$(lastword $(subst x, ,$(SIZE))).mp4
 
 # Twenty whole shows in a row under Xvfb (about 48 minutes).
 soak: build
@@ -76,11 +80,13 @@ soak: build
 # The release archives in dist/ (scripts/dist): both programs for Windows and
 # for Linux (built in a Debian 11 root, cached in ~/.cache/tessel-dist; about
 # 10 minutes the first time, as root) and SHA256SUMS. VIDEO=1 adds the whole
-# show captured at 1080p60 by build/tessel-capture (about 10 minutes more).
+# show captured at VIDEO_SIZE (default 1080) and 60 fps by build/tessel-capture
+# (about 10 minutes more at 1080p60).
+VIDEO_SIZE ?= 1080
 .PHONY: dist
 dist: deps
 	@$(if $(VIDEO),cmake --preset $(PRESET) >/dev/null && cmake --build --preset $(PRESET) --target tessel-capture -j $(JOBS))
-	@bash scripts/dist $(if $(VIDEO),--video $(BUILD_DIR)/tessel-capture)
+	@bash scripts/dist $(if $(VIDEO),--video $(BUILD_DIR)/tessel-capture --video-size $(VIDEO_SIZE))
 
 # A clean clone of HEAD tested in a new minimal Debian 12 root (about 15 min;
 # NEW=1 bootstraps the cached root again).

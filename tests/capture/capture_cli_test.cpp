@@ -82,7 +82,13 @@ double Probe(const fs::path& file, const std::string& stream, const std::string&
 
 TEST(CaptureCliTest, BadOptionsExitWithTwoAndOneLine) {
     const char* cases[] = {
-        "--size 800",
+        "--size 359",
+        "--size 2161",
+        "--size 1280x800",
+        "--size 1280x",
+        "--size abc",
+        "--size 1365x768",  // an odd width: no H.264 video in 4:2:0
+        "--size 361 --jobs 2",
         "--fps 0",
         "--fps 12.5",
         "--fps abc",
@@ -125,6 +131,27 @@ TEST(CaptureCliTest, ShortVideoHasTheFramesSizeAndSoundAsked) {
     EXPECT_NEAR(Probe(video, "a:0", "duration"), 2.0, 0.05);
     EXPECT_EQ(Probe(video, "a:0", "sample_rate"), 44100);
     EXPECT_FALSE(fs::exists(video.string() + ".video.mkv")) << "temporary files are removed";
+}
+
+// Any screen the show draws: a height (the width 16:9 of it, made even for
+// the video: 768 rows are 1365.3 pixels wide) or a width and a height; the
+// video is named after its height unless told.
+TEST(CaptureCliTest, SizeTakesAHeightOrAWidthAndHeight) {
+    const fs::path dir = FreshDir("capture-sizes-video");
+    const std::string binary = fs::absolute(TESSEL_CAPTURE_BINARY).string();
+    const std::string command = "cd '" + dir.string() + "' && mkdir build && '" + binary +
+                                "' --size 768 --to 0.05 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const fs::path named = dir / "build" / "tessel768.mp4";
+    EXPECT_EQ(Probe(named, "v:0", "width"), 1366);
+    EXPECT_EQ(Probe(named, "v:0", "height"), 768);
+
+    const fs::path wide = dir / "wide.mp4";
+    const CaptureRun run = Capture("--size 2560x1440 --to 0.05 --out '" + wide.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Probe(wide, "v:0", "width"), 2560);
+    EXPECT_EQ(Probe(wide, "v:0", "height"), 1440);
+    EXPECT_EQ(Probe(wide, "v:0", "nb_frames"), 3);
 }
 
 TEST(CaptureCliTest, SameCommandGivesTheSameFramesAndSound) {

@@ -6,11 +6,14 @@
 # with a configuration in WORK_DIR, as root, and stops every daemon it started.
 set -euo pipefail
 backend="$1" capture="$2" source_dir="$3" work="$4"
-span=(--fps 10 --from 45.5 --to 47.5 --crf 0)  # across the 46.5 s switch to the sea
+# Across the 46.5 s switch to the sea, on a screen of neither build's size:
+# the farm hands --size to every segment and to the join.
+span=(--size 900 --fps 10 --from 45.5 --to 47.5 --crf 0)
 
 rm -rf "$work"
 mkdir -p "$work"
 pids=()
+# shellcheck disable=SC2317 # run by the trap
 stop_daemons() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[$i]}" 2>/dev/null || true
@@ -99,5 +102,7 @@ fail=0
   { echo "FAIL: the farm's sound differs from one run's"; fail=1; }
 frames=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/farm.mp4")
 [ "$frames" = 20 ] || { echo "FAIL: $frames frames, not 20"; fail=1; }
+size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$work/farm.mp4")
+[ "$size" = 1600,900 ] || { echo "FAIL: the farm's video is $size, not 1600,900"; fail=1; }
 [ ! -e "$work/farm.mp4.parts" ] || { echo "FAIL: the parts were left behind"; fail=1; }
 exit $fail

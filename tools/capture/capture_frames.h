@@ -1,7 +1,6 @@
 #pragma once
 // The capture's frames: which of the show's frames a run renders (a span at
-// the capture's frame rate) and how large they are (either build's screen,
-// chosen by --size at run time).
+// the capture's frame rate; their size is the --size option's).
 
 #include <cstdint>
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/screen_size.h"
 #include "capture_frames.h"
 #include "capture_session.h"
 #include "exit_status.h"
@@ -16,7 +15,7 @@ bool CheckParts(const CaptureOptions& options, const std::vector<std::string>& p
     // Parts of another span, rate or size, or given in another order, would
     // join into a video that does not fit its soundtrack.
     const int n = static_cast<int>(parts.size());
-    const int width = ScreenWidthFor(options.size);
+    const int width = options.width, height = options.height;
     const std::string rate = std::to_string(options.fps) + "/1";
     for (int i = 0; i < n; ++i) {
         VideoFacts facts;
@@ -26,13 +25,13 @@ bool CheckParts(const CaptureOptions& options, const std::vector<std::string>& p
         }
         const FrameSpan expected = SegmentSpan(RequestedSpan(options), i, n);
         const long long frames = expected.end - expected.first;
-        if (facts.width != width || facts.height != options.size || facts.frameRate != rate ||
+        if (facts.width != width || facts.height != height || facts.frameRate != rate ||
             facts.frames != frames) {
             *error = "segment " + parts[i] + " is " + std::to_string(facts.width) + "x" +
                      std::to_string(facts.height) + " at " + facts.frameRate + " fps with " +
                      std::to_string(facts.frames) + " frames, but part " + std::to_string(i) +
                      " of " + std::to_string(n) + " of this span is " + std::to_string(width) +
-                     "x" + std::to_string(options.size) + " at " + rate + " fps with " +
+                     "x" + std::to_string(height) + " at " + rate + " fps with " +
                      std::to_string(frames) +
                      " frames (give the segments' --size, --fps, "
                      "--from and --to)";
@@ -46,7 +45,7 @@ int FinishJoin(const CaptureOptions& options, const std::vector<std::string>& pa
     // The soundtrack is mixed once for the whole span, so it runs on across
     // the joins.
     std::string error;
-    if (!OpenShow(options.size, &error)) return Fail(error);
+    if (!OpenShow(options.width, options.height, &error)) return Fail(error);
     CaptureSession session(options.fps);
     session.Start();
     const std::vector<std::int16_t> soundtrack = MixSpanSound(session, RequestedSpan(options));

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/screen_size.h"
+#include "app/show_arguments.h"
+
 namespace {
 
 // The show's end as the options and their messages write it.
@@ -16,11 +19,14 @@ constexpr char UsageFormat[] =
     "Usage: tessel-capture [options]\n"
     "Renders the show offline, frame by frame on a virtual clock, with its soundtrack.\n"
     "\n"
-    "  --size 720|1080      screen size of the build to render (default 720: 1280x720)\n"
+    "  --size H|WxH         the screen to render: a height of 360 to 2160 rows (1440; the\n"
+    "                       width 16:9 of it, made even) or WIDTHxHEIGHT at 16:9 (2560x1440);\n"
+    "                       default 720 (1280x720). Videos need an even width and height\n"
     "  --fps N              frames per second, 1..240 (default 60)\n"
     "  --from S --to S      show time span in seconds, 0..%s (default the whole show);\n"
     "                       the show is still simulated from 0 so every scene is as live\n"
-    "  --out PATH           MP4 to write: H.264 video, AAC audio (default build/tessel<size>.mp4)\n"
+    "  --out PATH           MP4 to write: H.264 video (BT.709, TV range), AAC audio\n"
+    "                       (default build/tessel<height>.mp4)\n"
     "  --frames-dir DIR     write PNG frames (frame-000000.png, ...) and soundtrack.wav instead\n"
     "  --stills T1,T2,...   write only the frames at these show times, as DIR/still-<T>.png\n"
     "                       (DIR from --frames-dir, default the current directory)\n"
@@ -61,6 +67,19 @@ bool ParseWhole(const std::string& text, int low, int high, int* value) {
     return true;
 }
 
+// --size: a height gives the width 16:9 of it, made even where it is odd
+// (one more pixel is still 16:9 within a pixel), so that any height makes a
+// video; H.264 in 4:2:0 needs an even width.
+bool ParseSize(const std::string& text, CaptureOptions* options, std::string* error) {
+    int width = 0, height = 0;
+    std::string why;
+    if (!ParseScreenSize(text, &width, &height, &why)) return Fail(error, "--size " + why);
+    if (text.find('x') == std::string::npos && width % 2 != 0) ++width;
+    options->width = width;
+    options->height = height;
+    return true;
+}
+
 bool ParseSegment(const std::string& text, CaptureOptions* options) {
     const auto slash = text.find('/');
     return slash != std::string::npos &&
@@ -96,9 +115,7 @@ bool SetValue(const std::string& option, const std::string& value, CaptureOption
     double number = 0;
     bool ok = true;
     if (option == "--size") {
-        ok = (value == "720" || value == "1080") ||
-             Fail(error, "--size takes 720 or 1080, got '" + value + "'");
-        if (ok) options->size = std::atoi(value.c_str());
+        ok = ParseSize(value, options, error);
     } else if (option == "--fps") {
         ok = (ParseNumber(value, &number) && number == std::floor(number) && number >= 1 &&
               number <= 240) ||
@@ -145,6 +162,12 @@ bool CheckTogether(const CaptureOptions& options, std::string* error) {
     }
     if (!options.join.empty() && !options.framesDir.empty()) {
         return Fail(error, "--join writes a video; segments in a --frames-dir need no joining");
+    }
+    const bool video = options.framesDir.empty() && !stills;
+    if (video && (options.width % 2 != 0 || options.height % 2 != 0)) {
+        return Fail(error, "--size " + std::to_string(options.width) + "x" +
+                               std::to_string(options.height) +
+                               ": a video (H.264, 4:2:0) needs an even width and height");
     }
     return true;
 }
@@ -195,7 +218,7 @@ std::optional<CaptureOptions> ParseCaptureOptions(int argc, char** argv, std::st
     }
     if (!CheckTogether(options, error)) return std::nullopt;
     if (options.out.empty()) {
-        options.out = "build/tessel" + std::to_string(options.size) + ".mp4";
+        options.out = "build/tessel" + std::to_string(options.height) + ".mp4";
     }
     return options;
 }

@@ -8,11 +8,12 @@
 #include "demo/timeline.h"
 
 struct CaptureOptions {
-    int size = 720;  // 720 or 1080: the build whose screen size is rendered
+    int width = 1280;  // the screen rendered: any the show draws (app/screen_size.h)
+    int height = 720;
     int fps = 60;
     double from = 0.0;              // seconds of show time
     double to = ShowLengthSeconds;  // exclusive; the show ends there
-    std::string out;                // MP4 path (default build/tessel<size>.mp4)
+    std::string out;                // MP4 path (default build/tessel<height>.mp4)
     std::string framesDir;          // PNG frames and a WAV instead of a video
     std::vector<double> stills;     // only these show times, as PNGs
     std::string contactSheet;       // one PNG with a frame of each scene

@@ -57,17 +57,16 @@ int OpenOutputs(const CaptureOptions& options, const KeptFrames& kept, FrameSpan
         return BadUsage(error);
     }
     if (kept.stillsOnly) return 0;
-    const int width = ScreenWidthFor(options.size);
     if (!options.framesDir.empty()) {
         // A segment's frames keep their numbers in the whole span.
         const int firstIndex = static_cast<int>(kept.video.first - requested.first);
-        outputs->video =
-            std::make_unique<PngVideoSink>(options.framesDir, width, options.size, firstIndex);
+        outputs->video = std::make_unique<PngVideoSink>(options.framesDir, options.width,
+                                                        options.height, firstIndex);
         return 0;
     }
     if (!CheckWritableFile(options.out, &error)) return BadUsage(error);
-    auto video = std::make_unique<FfmpegVideoSink>(options.out, width, options.size, options.fps,
-                                                   options.crf, options.segments == 0);
+    auto video = std::make_unique<FfmpegVideoSink>(options.out, options.width, options.height,
+                                                   options.fps, options.crf, options.segments == 0);
     if (!video->Start(&error)) return Fail(error);
     outputs->encoder = video.get();
     outputs->video = std::move(video);
@@ -172,7 +171,7 @@ int RunCapture(const CaptureOptions& options) {
     if (const int status = OpenOutputs(options, kept, requested, &outputs)) return status;
 
     std::string error;
-    if (!OpenShow(options.size, &error)) return Fail(error);
+    if (!OpenShow(options.width, options.height, &error)) return Fail(error);
     CaptureSession session(options.fps);
     session.Start();
     StillPictures stills(options, kept, ScreenWidth(), ScreenHeight());

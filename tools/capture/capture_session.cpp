@@ -15,18 +15,19 @@ namespace {
 void NoProgress(void*, int) {}
 }  // namespace
 
-bool OpenShow(int height, std::string* error) {
-    SetScreenHeight(height);
-    if (!OpenHeadlessGl(ScreenWidth(), ScreenHeight(), error)) {
-        *error = "no OpenGL: " + *error;
-        return false;
-    }
+bool OpenShow(int width, int height, std::string* error) {
+    SetScreenSize(width, height);
+    if (!OpenHeadlessGl(width, height, error)) return false;
     if (!SystemInit()) {
         *error = "this OpenGL cannot run the show (3.3 needed)";
         return false;
     }
     SetUpShowProjection();
     return true;
+}
+
+bool OpenShow(int height, std::string* error) {
+    return OpenShow(ScreenWidthFor(height), height, error);
 }
 
 CaptureSession::CaptureSession(int fps) : stepper(fps) {}

@@ -10,8 +10,11 @@
 #include "demo/demo_init.h"
 #include "demo/show_stepper.h"
 
-// The headless context and the show's GL state, at the screen size of the
-// build of this height. False, with *error set, when the show cannot run here.
+// The headless context and the show's GL state, with a screen of width x
+// height (one the show draws: app/screen_size.h). False, with *error set,
+// when the show cannot run here, or not at that size.
+bool OpenShow(int width, int height, std::string* error);
+// The same at the screen 16:9 of this height (720: 1280x720).
 bool OpenShow(int height, std::string* error);
 
 class CaptureSession {

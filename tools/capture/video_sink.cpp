@@ -18,6 +18,15 @@
 #include "wav_writer.h"
 
 namespace {
+// HD and 4K video is BT.709 in TV range, and players and hosts take it to be
+// so where the stream says nothing: the frames are converted by that matrix
+// (RGBA in full range) and the stream says it too, in the H.264 headers and
+// the MP4's colour box. Every copy of the stream (the sound's muxing, the
+// segments' join) says it again, so that no step drops it.
+constexpr char ColourTags[] =
+    " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
+constexpr char ToBt709[] = "scale=in_range=pc:out_color_matrix=bt709:out_range=tv,format=yuv420p";
+
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -72,8 +81,8 @@ bool FfmpegVideoSink::Start(std::string* error) {
     const std::string command =
         "exec ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgba -s " +
         std::to_string(width) + "x" + std::to_string(height) + " -r " + std::to_string(fps) +
-        " -i - -vf vflip -c:v libx264 -preset veryfast -crf " + std::to_string(crf) +
-        " -pix_fmt yuv420p -f mp4 " + Quoted(videoPath);
+        " -i - -vf vflip," + ToBt709 + " -c:v libx264 -preset veryfast -crf " +
+        std::to_string(crf) + ColourTags + " -f mp4 " + Quoted(videoPath);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         *error = "cannot start ffmpeg";
@@ -121,10 +130,9 @@ bool FfmpegVideoSink::Finish(const std::vector<std::int16_t>& pcm, int sampleRat
     if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     if (!withSound) return true;
     if (!WriteWav(audioPath, pcm, sampleRate)) return false;
-    const std::string mux =
-        "ffmpeg -hide_banner -loglevel error -y -i " + Quoted(videoPath) + " -i " +
-        Quoted(audioPath) +
-        " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k -movflags +faststart " + Quoted(path);
+    const std::string mux = "ffmpeg -hide_banner -loglevel error -y -i " + Quoted(videoPath) +
+                            " -i " + Quoted(audioPath) + " -map 0:v -map 1:a -c:v copy" +
+                            ColourTags + " -c:a aac -b:a 192k -movflags +faststart " + Quoted(path);
     return std::system(mux.c_str()) == 0;
 }
 
@@ -151,9 +159,8 @@ bool JoinVideos(const std::vector<std::string>& parts, const std::vector<std::in
     if (ok) {
         const std::string join = "ffmpeg -hide_banner -loglevel error -y -f concat -safe 0 -i " +
                                  Quoted(listPath) + " -i " + Quoted(audioPath) +
-                                 " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k"
-                                 " -movflags +faststart " +
-                                 Quoted(path);
+                                 " -map 0:v -map 1:a -c:v copy" + ColourTags +
+                                 " -c:a aac -b:a 192k -movflags +faststart " + Quoted(path);
         ok = std::system(join.c_str()) == 0;
     }
     std::remove(listPath.c_str());

@@ -16,7 +16,8 @@ public:
     virtual bool Finish(const std::vector<std::int16_t>& pcm, int sampleRate) = 0;
 };
 
-// Pipes raw RGBA frames to ffmpeg (libx264, yuv420p) into a temporary video,
+// Pipes raw RGBA frames to ffmpeg (libx264, yuv420p, BT.709 in TV range,
+// tagged so) into a temporary video,
 // then muxes it with the soundtrack (AAC) into the MP4 at path. Without
 // sound (a segment) the video goes to path as it is, and Finish ignores pcm.
 class FfmpegVideoSink : public VideoSink {

@@ -9,7 +9,8 @@
 // Creates the context, makes it current on the calling thread, binds a
 // width x height framebuffer (RGBA8 colour, 32-bit depth where the driver has
 // it, else 24) and installs the entry-point look-up. False with a reason in
-// *error when no context can be made.
+// *error when no context can be made ("no OpenGL: ..."), or when the size is
+// beyond its limits (GL_MAX_VIEWPORT_DIMS, GL_MAX_RENDERBUFFER_SIZE).
 bool OpenHeadlessGl(int width, int height, std::string* error = nullptr);
 
 void CloseHeadlessGl();

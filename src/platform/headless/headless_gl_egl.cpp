@@ -10,7 +10,9 @@
 //   Desktop OpenGL, compatibility profile, so the fixed-function matrix stack
 //   and client arrays work.
 // LIMITATIONS: one context per process, current on the thread that opened
-//   it, and at most one more sharing its objects for a reading thread; no
+//   it, and at most one more sharing its objects for a reading thread; a
+//   framebuffer within the driver's GL_MAX_VIEWPORT_DIMS and
+//   GL_MAX_RENDERBUFFER_SIZE (16384 on llvmpipe), refused beyond them; no
 //   buffer swap: the frame is read back with glReadPixels.
 // DEPENDENCIES: libEGL and libGL (glvnd), Mesa's EGL and DRI drivers.
 // ---------------------------------------------------------------------------
@@ -65,10 +67,32 @@ T Lookup(const char* name) {
 const EGLint ContextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
 
-bool Fail(std::string* error, const char* reason) {
+bool Fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     CloseHeadlessGl();
     return false;
+}
+
+bool NoGl(std::string* error, const char* reason) {
+    return Fail(error, std::string("no OpenGL: ") + reason);
+}
+
+// Empty when this context can draw a width x height framebuffer whole, else
+// why not: a renderbuffer or a viewport beyond the driver's limits would
+// leave the framebuffer incomplete or the picture cut.
+std::string SizeBeyondLimits(int width, int height) {
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const int largestWidth = std::min(viewport[0], renderbuffer);
+    const int largestHeight = std::min(viewport[1], renderbuffer);
+    if (width <= largestWidth && height <= largestHeight) return "";
+    return std::to_string(width) + "x" + std::to_string(height) +
+           " is larger than this OpenGL draws: at most " + std::to_string(largestWidth) + "x" +
+           std::to_string(largestHeight) + " (GL_MAX_VIEWPORT_DIMS " + std::to_string(viewport[0]) +
+           "x" + std::to_string(viewport[1]) + ", GL_MAX_RENDERBUFFER_SIZE " +
+           std::to_string(renderbuffer) + ")";
 }
 
 void DeleteFramebuffer(const Framebuffer& made) {
@@ -150,7 +174,7 @@ const char* OpenDeviceDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay
 
 bool OpenHeadlessGl(int width, int height, std::string* error) {
     auto getPlatformDisplay = Lookup<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
-    if (!getPlatformDisplay) return Fail(error, "eglGetPlatformDisplayEXT is missing");
+    if (!getPlatformDisplay) return NoGl(error, "eglGetPlatformDisplayEXT is missing");
     const char* chosen = std::getenv("TESSEL_EGL_PLATFORM");
     const std::string wanted = chosen ? chosen : "";
     const char* failure = nullptr;
@@ -164,7 +188,7 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
     } else {
         failure = "TESSEL_EGL_PLATFORM takes surfaceless or device";
     }
-    if (failure) return Fail(error, failure);
+    if (failure) return NoGl(error, failure);
 
     // Nothing is drawn to an EGL surface, so any config that renders desktop
     // OpenGL serves; without one, a config-less context (EGL_KHR_no_config_context).
@@ -179,9 +203,12 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
     platform.config = config;
     platform.context =
         eglCreateContext(platform.display, config, EGL_NO_CONTEXT, ContextAttributes);
-    if (platform.context == EGL_NO_CONTEXT) return Fail(error, "eglCreateContext failed");
+    if (platform.context == EGL_NO_CONTEXT) return NoGl(error, "eglCreateContext failed");
     if (!eglMakeCurrent(platform.display, EGL_NO_SURFACE, EGL_NO_SURFACE, platform.context)) {
-        return Fail(error, "eglMakeCurrent without a surface failed");
+        return NoGl(error, "eglMakeCurrent without a surface failed");
+    }
+    if (const std::string beyond = SizeBeyondLimits(width, height); !beyond.empty()) {
+        return Fail(error, beyond);
     }
 
     platform.width = width;
@@ -196,7 +223,7 @@ bool OpenHeadlessGl(int width, int height, std::string* error) {
             break;
         }
     }
-    if (!platform.depthBits) return Fail(error, "no complete framebuffer with a depth buffer");
+    if (!platform.depthBits) return NoGl(error, "no complete framebuffer with a depth buffer");
     SetGlProcLoader(EglLookup);
     return true;
 }
