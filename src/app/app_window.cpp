@@ -1,5 +1,7 @@
 #include "app/app_window.h"
 
+#include <cstdio>
+
 #include "app/gl_state.h"
 #include "app/loading_screen.h"
 #include "app/screen_size.h"
@@ -13,17 +15,85 @@ constexpr PixelFormatRequest ShowPixelFormat{24, 32, 24, true};
 constexpr int ShowBitsPerPixel = 32;
 }  // namespace
 
+namespace {
+
+// The screen --size= asks for, now that the desktop can be asked its size:
+// false when the desktop is too small for the smallest screen. A window
+// larger than the desktop is said, and the largest that fits opens instead;
+// in full screen the display is switched to the size asked, as the build's
+// own size is, or the desktop's own mode is kept with --size=desktop.
+bool ChooseScreen(AppWindow& app, int* windowWidth, int* windowHeight) {
+    *windowWidth = ScreenWidth();
+    *windowHeight = ScreenHeight();
+    if (app.size.kind == SizeRequest::BuildSize) return true;
+    if (app.size.kind == SizeRequest::Fixed && (app.fullscreen || WindowScaledToScreen())) {
+        return true;
+    }
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    GetScreenSize(&desktopWidth, &desktopHeight);
+    if (app.size.kind == SizeRequest::Fixed && ScreenWidth() <= desktopWidth &&
+        ScreenHeight() <= desktopHeight) {
+        return true;
+    }
+    int width = 0;
+    int height = 0;
+    if (!LargestScreenInside(desktopWidth, desktopHeight, &width, &height)) return false;
+    if (app.size.kind == SizeRequest::Fixed) {
+        app.desktopWidth = desktopWidth;
+        app.desktopHeight = desktopHeight;
+        std::fprintf(stderr,
+                     "tessel: a %dx%d window is larger than the desktop's %dx%d: the largest "
+                     "that fits, %dx%d, opens instead\n",
+                     ScreenWidth(), ScreenHeight(), desktopWidth, desktopHeight, width, height);
+    }
+    SetScreenSize(width, height);
+    *windowWidth = width;
+    *windowHeight = height;
+    if (app.size.kind == SizeRequest::Desktop && app.fullscreen) {
+        // The picture in the middle, black bars around it; the origin counts
+        // from the bottom, as OpenGL's viewport does.
+        app.overDesktop = 1;
+        *windowWidth = desktopWidth;
+        *windowHeight = desktopHeight;
+        SetScreenOrigin((desktopWidth - width) / 2, (desktopHeight - height) / 2);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* WindowModeName(const AppWindow& app) {
+    if (!app.fullscreen) return "windowed";
+    return app.overDesktop ? "desktop" : "fullscreen";
+}
+
 int CreateAppWindow(AppWindow& app) {
+    app.overDesktop = 0;
+    app.desktopWidth = 0;
+    app.desktopHeight = 0;
+    SetScreenOrigin(0, 0);
+    if (app.size.kind == SizeRequest::Fixed) SetScreenSize(app.size.width, app.size.height);
     // Before anything that can fail, so that they exist on every path.
     CreateLoadingScreenBrushesAndFonts();
 
     app.instance = OpenWindowSystem(ShowTitle);
     if (!app.instance) return 0;
 
-    const int width = ScreenWidth();
-    const int height = ScreenHeight();
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (!ChooseScreen(app, &windowWidth, &windowHeight)) return 0;
+    // Again at the size chosen: the fonts are rasterised at the screen's scale.
+    CreateLoadingScreenBrushesAndFonts();
+
+    WindowPlacement placement = WindowPlacement::Windowed;
     if (app.fullscreen) {
-        if (!ChangeDisplayMode(width, height, ShowBitsPerPixel)) return 0;
+        if (app.overDesktop) {
+            placement = WindowPlacement::FullScreenDesktop;
+        } else {
+            if (!ChangeDisplayMode(windowWidth, windowHeight, ShowBitsPerPixel)) return 0;
+            placement = WindowPlacement::FullScreenMode;
+        }
         ShowPointer(false);
     }
 
@@ -32,11 +102,11 @@ int CreateAppWindow(AppWindow& app) {
     int screenWidth = 0;
     int screenHeight = 0;
     GetScreenSize(&screenWidth, &screenHeight);
-    const int x = (screenWidth - width) >> 1;
-    const int y = (screenHeight - height) >> 1;
+    const int x = (screenWidth - windowWidth) >> 1;
+    const int y = (screenHeight - windowHeight) >> 1;
 
     app.window =
-        CreateNativeWindow(ShowTitle, x, y, width, height, app.fullscreen != 0, ShowPixelFormat);
+        CreateNativeWindow(ShowTitle, x, y, windowWidth, windowHeight, placement, ShowPixelFormat);
     if (!app.window) return 0;
 
     app.renderContext = CreateGlContext(app.window);

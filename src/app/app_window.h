@@ -1,8 +1,11 @@
 #pragma once
 // The show's one window and its OpenGL context: a fixed-size captioned window
 // of the screen size centred on the desktop, or the display switched to the
-// screen size with a borderless window over it, and the perspective set-up
-// the cube renderer starts from.
+// screen size with a borderless window over it, or (--size=desktop) a
+// borderless window over the desktop in its own mode with the screen in its
+// middle; and the perspective set-up the cube renderer starts from.
+
+#include "app/show_arguments.h"
 
 struct WindowSystem;
 struct NativeWindow;
@@ -17,8 +20,18 @@ struct AppWindow {
     WindowSystem* instance;    // the connection to the window system
     GlContext* renderContext;  // the one context, current on the main thread
     NativeWindow* window;
-    int fullscreen;  // 1 when the user chose full screen
+    int fullscreen;    // 1 when the user chose full screen
+    SizeRequest size;  // what --size= asked for, set before creation
+    int overDesktop;   // 1 when full screen is a window over the desktop's own mode
+    // Set when the window --size= asked for was larger than the desktop (of
+    // this size) and a smaller one opened instead.
+    int desktopWidth;
+    int desktopHeight;
 };
+
+// How the window covers the screen, as the state channel says it:
+// "fullscreen", "desktop" or "windowed".
+const char* WindowModeName(const AppWindow& app);
 
 // 1 on success; 0 at the first failing step, leaving in the record whatever
 // was made so far for DestroyAppWindow.

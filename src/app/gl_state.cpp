@@ -8,7 +8,9 @@
 void SetUpShowProjection() {
     glMatrixMode(GL_PROJECTION);
     GluPerspective(45.0, 16.0 / 9.0, 1.0, 1000.0);
-    glViewport(0, 0, ScreenWidth(), ScreenHeight());
+    // The screen may lie in the middle of a larger window (a desktop of
+    // another shape): the bars around it are only ever cleared.
+    glViewport(ScreenOriginX(), ScreenOriginY(), ScreenWidth(), ScreenHeight());
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);

@@ -48,22 +48,38 @@ constexpr LoadingLayout Layout1080 {
 };
 // clang-format on
 
-const LoadingLayout& LayoutFor(int screenWidth) {
-    return screenWidth == 1920 ? Layout1080 : Layout720;
+const LoadingLayout& NominalLayout(int screenHeight) {
+    return LayoutHeightFor(screenHeight) == 1080 ? Layout1080 : Layout720;
 }
 
-// Every rectangle is outlined one pixel wide in black, the pen the screen
-// never changes, and filled with the brush inside the outline.
-void DrawRectangle(const Brush& brush, const Rect& r) {
+Point Scaled(Point p, int screenHeight) {
+    return Point{ScaleLayoutPixels(p.x, screenHeight), ScaleLayoutPixels(p.y, screenHeight)};
+}
+
+Rect Scaled(Rect r, int screenHeight) {
+    return Rect{ScaleLayoutPixels(r.left, screenHeight), ScaleLayoutPixels(r.top, screenHeight),
+                ScaleLayoutPixels(r.right, screenHeight),
+                ScaleLayoutPixels(r.bottom, screenHeight)};
+}
+
+// Every rectangle is outlined in black, the pen the screen never changes (one
+// pixel of the layout), and filled with the brush inside the outline.
+void DrawRectangle(const Brush& brush, const Rect& r, int pen) {
     glColor3ub(brush.red, brush.green, brush.blue);
     glRecti(r.left, r.top, r.right, r.bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return;
     glColor3ub(0, 0, 0);
-    glRecti(r.left, r.top, r.right, r.top + 1);
-    glRecti(r.left, r.bottom - 1, r.right, r.bottom);
-    glRecti(r.left, r.top, r.left + 1, r.bottom);
-    glRecti(r.right - 1, r.top, r.right, r.bottom);
+    glRecti(r.left, r.top, r.right, r.top + pen);
+    glRecti(r.left, r.bottom - pen, r.right, r.bottom);
+    glRecti(r.left, r.top, r.left + pen, r.bottom);
+    glRecti(r.right - pen, r.top, r.right, r.bottom);
 }
+
+// The faces at the heights they were made for, so that a window of another
+// size makes them anew at its own.
+int fontsScreenHeight = 0;
+constexpr int SmallFontHeight = 36;
+constexpr int LargeFontHeight = 70;
 
 // White text on whatever lies below (no background of its own), placed by
 // the top-left corner of its first character cell.
@@ -146,6 +162,11 @@ void DrawText(GlyphFace* face, const char* text, Point at) {
 void BeginPixelDrawing(int width, int height) {
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT |
                  GL_VIEWPORT_BIT | GL_TRANSFORM_BIT | GL_PIXEL_MODE_BIT);
+    // A window larger than the screen: its bars black, as the show leaves them.
+    if (ScreenOriginX() != 0 || ScreenOriginY() != 0) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -154,7 +175,7 @@ void BeginPixelDrawing(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glViewport(0, 0, width, height);
+    glViewport(ScreenOriginX(), ScreenOriginY(), width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
@@ -173,14 +194,27 @@ void EndPixelDrawing() {
 void CreateLoadingScreenBrushesAndFonts() {
     blackBrush = Brush{0, 0, 0};
     whiteBrush = Brush{255, 255, 255};
-    // Made once and kept for the process: a second window set-up (the tests
-    // make many) reuses them instead of dropping the first ones.
-    if (!smallFont) smallFont = CreateGlyphFace("system", 36, false, false);
-    if (!largeFont) largeFont = CreateGlyphFace("system", 70, false, false);
+    // Made once per screen height and kept: a second window set-up at the
+    // same size (the tests make many) reuses them.
+    const int screenHeight = ScreenHeight();
+    if (smallFont && largeFont && fontsScreenHeight == screenHeight) return;
+    DestroyGlyphFace(smallFont);
+    DestroyGlyphFace(largeFont);
+    smallFont =
+        CreateGlyphFace("system", ScaleLayoutPixels(SmallFontHeight, screenHeight), false, false);
+    largeFont =
+        CreateGlyphFace("system", ScaleLayoutPixels(LargeFontHeight, screenHeight), false, false);
+    fontsScreenHeight = screenHeight;
 }
 
 int LoadingBarRight(int value, int screenWidth) {
     return 4 + (((value + 28) * screenWidth) >> 8);
+}
+
+int ScaledLoadingBarRight(int value, int screenHeight) {
+    const int layoutHeight = LayoutHeightFor(screenHeight);
+    const int layoutRight = LoadingBarRight(value, ScreenWidthFor(layoutHeight));
+    return ScaleLayoutPixels(layoutRight, screenHeight);
 }
 
 void FormatLoadingText(int value, char (&text)[32]) {
@@ -191,22 +225,23 @@ void FormatLoadingText(int value, char (&text)[32]) {
 void DrawLoadingScreen(void* context, int value) {
     const int width = ScreenWidth();
     const int height = ScreenHeight();
-    const LoadingLayout& layout = LayoutFor(width);
+    const LoadingLayout& layout = NominalLayout(height);
+    const int pen = ScaleLayoutPixels(1, height) > 1 ? ScaleLayoutPixels(1, height) : 1;
 
     BeginPixelDrawing(width, height);
 
-    DrawRectangle(blackBrush, Rect{0, 0, width, height});
+    DrawRectangle(blackBrush, Rect{0, 0, width, height}, pen);
 
     char text[32];
     FormatLoadingText(value, text);
-    DrawText(smallFont, text, layout.text);
-    DrawText(largeFont, "Tessel", layout.title);
+    DrawText(smallFont, text, Scaled(layout.text, height));
+    DrawText(largeFont, "Tessel", Scaled(layout.title, height));
 
-    DrawRectangle(whiteBrush, layout.frame);
-    DrawRectangle(blackBrush, layout.inner);
-    Rect bar = layout.bar;
-    bar.right = LoadingBarRight(value, width);
-    DrawRectangle(whiteBrush, bar);
+    DrawRectangle(whiteBrush, Scaled(layout.frame, height), pen);
+    DrawRectangle(blackBrush, Scaled(layout.inner, height), pen);
+    Rect bar = Scaled(layout.bar, height);
+    bar.right = ScaledLoadingBarRight(value, height);
+    DrawRectangle(whiteBrush, bar, pen);
 
     EndPixelDrawing();
 

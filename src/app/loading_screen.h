@@ -25,13 +25,18 @@ struct Brush {
 // Made once with the window and kept until the process ends.
 extern Brush blackBrush;
 extern Brush whiteBrush;
-extern GlyphFace* smallFont;  // cell height 36
-extern GlyphFace* largeFont;  // cell height 70
+extern GlyphFace* smallFont;  // cell height 36 in the layout, scaled to the screen
+extern GlyphFace* largeFont;  // cell height 70 in the layout, scaled to the screen
 
 void CreateLoadingScreenBrushesAndFonts();
 
-// The bar's right edge (excluded) for a progress value on a screen W wide.
+// The bar's right edge (excluded) for a progress value on a screen W wide,
+// in the layout of 1280x720 or 1920x1080.
 int LoadingBarRight(int value, int screenWidth);
+
+// The same on a screen of any height: the edge in the layout the screen
+// takes (screen_size.h), scaled to its pixels.
+int ScaledLoadingBarRight(int value, int screenHeight);
 
 // The percentage line for a progress value, e.g. "Loading...  50" for 100.
 void FormatLoadingText(int value, char (&text)[32]);

@@ -23,5 +23,8 @@ struct ShowWatcher {
 constexpr int WindowInitFailed = 2;
 constexpr int SystemInitFailed = 3;
 constexpr int LoadbarInitFailed = 4;
+// A --size= the show cannot draw (app/show_arguments.h), said before anything
+// is shown.
+constexpr int SizeRejected = 5;
 
 int RunShow(int argc, char** argv, const ShowWatcher& watcher);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/screen_size.h"
 #include "render/math_helpers.h"
 #include "render/random_range.h"
 #include "scenes/scene_kernels.h"
@@ -13,6 +14,7 @@ constexpr float FieldHalfWidth = 256.0f;
 constexpr float ScrollPixelsPerSecond = 60.0f;
 constexpr float LineSpacing = 100.0f;
 constexpr float WobblePixels = 30.0f;
+constexpr int CreditsFontHeight = 60;
 constexpr float CreditsStart = -10.0f;  // pixels: where line 0's top edge starts
 
 static_assert(StarfieldScene::StarCount <= MaxCubes);
@@ -52,7 +54,10 @@ void StarfieldScene::SpawnStar(int star) {
 }
 
 void StarfieldScene::Init() {
-    font = std::make_unique<BitmapFont>("System", 60, true, false);
+    // Rasterised at the screen's own scale of the layout, so the glyphs are
+    // as sharp at 2160 rows as at 1080.
+    font =
+        std::make_unique<BitmapFont>("System", ScaleLayoutPixels(CreditsFontHeight), true, false);
     // Without a texture the credits simply do not show; the stars go on.
     font->Build();
     for (int n = 0; n < CreditLineCount; ++n) creditLines[n] = CreditsText[n];
@@ -100,10 +105,14 @@ void StarfieldScene::OnMusicSync(std::uint32_t, std::uint32_t, std::uint32_t, st
 
 void StarfieldScene::DrawCredits() {
     if (!font) return;
+    // The scroll, spacing and wobble are pixels of the layout the screen
+    // takes; scaled to the screen's pixels only here, so the scene's state is
+    // the same at every size (and at 720 and 1080 rows the scale is 1).
+    const float scale = LayoutScale();
     float y = creditScroll;
     for (int n = 0; n < CreditLineCount; ++n) {
         const float x = WobblePixels * SinF(0.1f * y);
-        font->Draw(creditLines[n].c_str(), x, y);
+        font->Draw(creditLines[n].c_str(), x * scale, y * scale);
         y -= LineSpacing;
     }
 }

@@ -1,10 +1,11 @@
-// The command line the programs read: --t=SECONDS, a start part-way, and the
-// browser program's --size=1080.
+// The command line the programs read: --t=SECONDS, a start part-way,
+// --size=, the screen the show draws at, and --loop.
 #include "app/show_arguments.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,11 +19,6 @@ std::vector<char*> CommandLine(std::initializer_list<const char*> arguments) {
 float Seek(std::initializer_list<const char*> arguments) {
     auto argv = CommandLine(arguments);
     return SeekFromArguments(static_cast<int>(argv.size()), argv.data());
-}
-
-int Height(std::initializer_list<const char*> arguments) {
-    auto argv = CommandLine(arguments);
-    return ScreenHeightFromArguments(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(ShowArguments, ReadsOnlyAWholeFinitePositiveTime) {
@@ -53,24 +49,105 @@ TEST(ShowArguments, ReadsOnlyAWholeFinitePositiveTime) {
     }
 }
 
-TEST(ShowArguments, DrawsAt1080OnlyWhenAskedExactly) {
+TEST(ShowArguments, SizeIsAHeightAWidthByHeightOrTheDesktop) {
     struct Case {
         std::initializer_list<const char*> arguments;
-        int height;
+        SizeRequest::Kind kind;
+        int width, height;
     };
     const Case cases[] = {
-        {{}, 720},
-        {{"--size=1080"}, 1080},
-        {{"--size=720"}, 720},
-        {{"--size=1080p"}, 720},
-        {{"--size=4320"}, 720},
-        {{"--size=1080", "--size=720"}, 720},
-        {{"--t=30", "--size=1080"}, 1080},
+        {{}, SizeRequest::BuildSize, 0, 0},
+        {{"--size=1080"}, SizeRequest::Fixed, 1920, 1080},
+        {{"--size=1440"}, SizeRequest::Fixed, 2560, 1440},
+        {{"--size=2560x1440"}, SizeRequest::Fixed, 2560, 1440},
+        {{"--size=3840x2160"}, SizeRequest::Fixed, 3840, 2160},
+        {{"--size=640x360"}, SizeRequest::Fixed, 640, 360},
+        // 768 rows are 1365.3 pixels wide: either whole width is 16:9 enough.
+        {{"--size=1366x768"}, SizeRequest::Fixed, 1366, 768},
+        {{"--size=1365x768"}, SizeRequest::Fixed, 1365, 768},
+        {{"--size=desktop"}, SizeRequest::Desktop, 0, 0},
+        // The last one counts, as with --t=.
+        {{"--size=1080", "--size=720"}, SizeRequest::Fixed, 1280, 720},
+        {{"--size=2160", "--size=desktop"}, SizeRequest::Desktop, 0, 0},
+        {{"--t=30", "--loop", "--size=1080"}, SizeRequest::Fixed, 1920, 1080},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Height(c.arguments), c.height)
-            << (c.arguments.size() ? *c.arguments.begin() : "(none)");
+        auto argv = CommandLine(c.arguments);
+        SizeRequest request;
+        std::string error;
+        ASSERT_TRUE(SizeFromArguments(static_cast<int>(argv.size()), argv.data(), &request, &error))
+            << error;
+        EXPECT_EQ(request.kind, c.kind) << argv.back();
+        EXPECT_EQ(request.width, c.width) << argv.back();
+        EXPECT_EQ(request.height, c.height) << argv.back();
     }
+}
+
+// A size the show cannot draw is refused with a word on what is wrong, and
+// the request is left as it was.
+TEST(ShowArguments, RefusesASizeTheShowCannotDraw) {
+    struct Case {
+        const char* argument;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--size=abc", "is not a size"},          {"--size=", "is not a size"},
+        {"--size=1080p", "is not a size"},        {"--size=-720", "is not a size"},
+        {"--size=1920x", "is not a size"},        {"--size=x1080", "is not a size"},
+        {"--size=1920X1080", "is not a size"},    {"--size=100x100", "has 100 rows"},
+        {"--size=359", "has 359 rows"},           {"--size=4320", "has 4320 rows"},
+        {"--size=99999x99999", "has 99999 rows"}, {"--size=999999x1080", "is not a size"},
+        {"--size=1000x1000", "is not 16:9"},      {"--size=1920x1200", "is not 16:9"},
+        {"--size=1368x768", "is not 16:9"},       {"--size=Desktop", "is not a size"},
+    };
+    for (const Case& c : cases) {
+        auto argv = CommandLine({"--size=1440", c.argument});
+        SizeRequest request{SizeRequest::Fixed, 7, 7};
+        std::string error;
+        EXPECT_FALSE(
+            SizeFromArguments(static_cast<int>(argv.size()), argv.data(), &request, &error))
+            << c.argument;
+        EXPECT_NE(error.find(c.argument), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(request.width, 7) << c.argument;
+    }
+}
+
+TEST(ShowArguments, LargestScreenInsideADesktopIsItsWidestOrTallest16By9) {
+    struct Case {
+        int areaWidth, areaHeight;
+        bool fits;
+        int width, height;
+    };
+    const Case cases[] = {
+        {1920, 1080, true, 1920, 1080},
+        {2560, 1600, true, 2560, 1440},
+        {1280, 1024, true, 1280, 720},
+        {3440, 1440, true, 2560, 1440},
+        {1366, 768, true, 1365, 768},
+        {7680, 4320, true, 3840, 2160},
+        {5120, 2160, true, 3840, 2160},
+        {640, 360, true, 640, 360},
+        {639, 480, false, 0, 0},
+        {1920, 359, false, 0, 0},
+        {0, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(LargestScreenInside(c.areaWidth, c.areaHeight, &width, &height), c.fits)
+            << c.areaWidth << "x" << c.areaHeight;
+        if (!c.fits) continue;
+        EXPECT_EQ(width, c.width) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(height, c.height) << c.areaWidth << "x" << c.areaHeight;
+    }
+}
+
+TEST(ShowArguments, LoopOnlyWhenAskedExactly) {
+    auto with = CommandLine({"--t=135", "--loop"});
+    auto without = CommandLine({"--loops", "-loop", "loop"});
+    EXPECT_TRUE(LoopFromArguments(static_cast<int>(with.size()), with.data()));
+    EXPECT_FALSE(LoopFromArguments(static_cast<int>(without.size()), without.data()));
 }
 
 }  // namespace

@@ -68,10 +68,19 @@ void GetScreenSize(int* width, int* height) {
     *height = record.screenHeight;
 }
 
+bool WindowScaledToScreen() {
+    return record.scaledToScreen;
+}
+
+void SayArgumentError(const char* text) {
+    Step(std::string("SayArgumentError ") + text);
+}
+
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int width, int height,
-                                 bool fullscreen, const PixelFormatRequest& format) {
-    record.window = WindowSystemRecord::WindowRequest{title ? title : "", x,     y, width, height,
-                                                      fullscreen,         format};
+                                 WindowPlacement placement, const PixelFormatRequest& format) {
+    record.window = WindowSystemRecord::WindowRequest{
+        title ? title : "", x,     y, width, height, placement != WindowPlacement::Windowed,
+        placement,          format};
     return Step("CreateNativeWindow") ? OurWindow : nullptr;
 }
 

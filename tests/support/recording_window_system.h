@@ -13,6 +13,8 @@
 //   RestoreDisplayMode()             "RestoreDisplayMode"
 //   ShowPointer(visible)             "ShowPointer" or "HidePointer"
 //   GetScreenSize(w, h)              "GetScreenSize"; gives screenWidth x screenHeight
+//   WindowScaledToScreen()           nothing recorded; returns scaledToScreen
+//   SayArgumentError(text)           "SayArgumentError <text>"
 //   CreateNativeWindow(...)          "CreateNativeWindow"; keeps the request in window
 //   DestroyNativeWindow(window)      "DestroyNativeWindow"
 //   BringToFront(window)             "BringToFront"
@@ -42,7 +44,8 @@ struct WindowSystemRecord {
         int y = 0;
         int width = 0;
         int height = 0;
-        bool fullscreen = false;
+        bool fullscreen = false;  // either borderless placement
+        WindowPlacement placement = WindowPlacement::Windowed;
         PixelFormatRequest format{};
     };
 
@@ -54,6 +57,7 @@ struct WindowSystemRecord {
     bool quitTaken = false;
     int screenWidth = 1920;
     int screenHeight = 1200;
+    bool scaledToScreen = false;
 
     // The arguments kept.
     std::string programName;

@@ -187,13 +187,28 @@ void GetScreenSize(int* width, int* height) {
     }
 }
 
+bool WindowScaledToScreen() {
+    return false;
+}
+
+void SayArgumentError(const char* text) {
+    std::fprintf(stderr, "tessel: %s\n", text);
+}
+
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int width, int height,
-                                 bool fullscreen, const PixelFormatRequest& format) {
+                                 WindowPlacement placement, const PixelFormatRequest& format) {
+    const bool fullscreen = placement == WindowPlacement::FullScreenMode;
     if (!VideoRunning() || (fullscreen && !selectedMode.chosen)) return nullptr;
     // Full screen starts hidden, so that it appears in the selected mode and
-    // not in the one SDL would pick as the closest.
-    const Uint32 flags =
-        SDL_WINDOW_OPENGL | (fullscreen ? SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN : 0);
+    // not in the one SDL would pick as the closest. Over the desktop SDL
+    // keeps the desktop's mode and sizes the window to it.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN;
+    if (placement == WindowPlacement::FullScreenDesktop) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = 0;
+        y = 0;
+    }
     SetPixelFormat(format, format.depthBits);
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!window && format.fallbackDepthBits != format.depthBits) {

@@ -40,6 +40,23 @@ void ShowPointer(bool visible);
 // full-screen window once a mode has been selected.
 void GetScreenSize(int* width, int* height);
 
+// True where a window is scaled to whatever room it is shown in (a page's
+// canvas), so that it may have more pixels than the screen; false where a
+// window's pixels are the screen's.
+bool WindowScaledToScreen();
+
+// A word about the command line, before anything is shown: on the standard
+// error, and where a program has no terminal (a Windows GUI program) in a
+// box as well.
+void SayArgumentError(const char* text);
+
+// How the one window covers the screen.
+enum class WindowPlacement {
+    Windowed,           // captioned, fixed size, with a close box
+    FullScreenMode,     // borderless at (0, 0) in the mode ChangeDisplayMode selected
+    FullScreenDesktop,  // borderless over the whole desktop in its own mode
+};
+
 // What the window's OpenGL drawable must offer.
 struct PixelFormatRequest {
     int colorBits;          // red + green + blue, 8 each
@@ -49,10 +66,11 @@ struct PixelFormatRequest {
 };
 
 // A window whose client area is width x height at (x, y), titled, fixed in
-// size with a close box; or, with fullscreen, borderless at (0, 0) in the
-// mode selected by ChangeDisplayMode. nullptr on failure.
+// size with a close box; or borderless at (0, 0), in the mode selected by
+// ChangeDisplayMode or over the desktop (width x height its size) in its own.
+// nullptr on failure.
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int width, int height,
-                                 bool fullscreen, const PixelFormatRequest& format);
+                                 WindowPlacement placement, const PixelFormatRequest& format);
 void DestroyNativeWindow(NativeWindow* window);
 
 // Raises the window and gives it the keyboard.

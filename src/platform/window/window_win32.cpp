@@ -154,10 +154,23 @@ void GetScreenSize(int* width, int* height) {
 
 // ---- Window ----------------------------------------------------------------
 
+bool WindowScaledToScreen() {
+    return false;
+}
+
+void SayArgumentError(const char* text) {
+    // A GUI program's standard error goes nowhere unless redirected: the
+    // box is what the user sees.
+    std::fprintf(stderr, "tessel: %s\n", text);
+    MessageBoxA(nullptr, text, "bRIGHTMOOR 2011 - Tessel", MB_OK | MB_ICONWARNING);
+}
+
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int width, int height,
-                                 bool fullscreen, const PixelFormatRequest& format) {
+                                 WindowPlacement placement, const PixelFormatRequest& format) {
     if (!platform.classRegistered || platform.windowInUse) return nullptr;
-    const DWORD style = fullscreen ? FullScreenStyle : WindowedStyle;
+    // Over the desktop the window is a borderless one of its size at (0, 0),
+    // in the desktop's own mode: nothing is switched.
+    const DWORD style = placement == WindowPlacement::Windowed ? WindowedStyle : FullScreenStyle;
     RECT frame{0, 0, width, height};
     AdjustWindowRect(&frame, style, FALSE);  // full screen: stays width x height
     const int outerWidth = frame.right - frame.left;
