@@ -162,4 +162,36 @@ TEST_F(SceneManagerTest, SyncHandlersDrawFromTheirOwnRandomSequence) {
     EXPECT_EQ(NextRandom(), 41) << "the frame thread's own sequence is untouched";
 }
 
+// A show on a loop begins again where start-up left it: the scenes restarted
+// in id order (the base restart runs Init again), no scene current, a sync
+// that arrived but was not delivered and one before the next first switch
+// reach no scene, and the syncs' random sequence starts over.
+TEST_F(SceneManagerTest, RestartGoesBackToTheStateTheRegistrationsLeft) {
+    Add("B");
+    Add("A");
+    RandomDrawingScene stars("Stars", &log);
+    manager.Register("Stars", &stars);
+    manager.RequestSwitch("Stars");
+    manager.Update(0);
+    manager.OnMusicSync(0, 0, 0, 2);
+    manager.Update(0);
+    manager.OnMusicSync(0, 0, 0, 5);  // arrived, not delivered
+    manager.RequestSwitch("A");       // pending
+    log.clear();
+
+    manager.Restart();
+    EXPECT_THAT(log, ElementsAre("B.Init", "A.Init", "Stars.Init"));
+    EXPECT_EQ(manager.CurrentScene(), nullptr);
+    EXPECT_FALSE(manager.switchPending);
+    manager.OnMusicSync(0, 0, 0, 2);  // before the first scene is entered
+    manager.RequestSwitch("Stars");
+    manager.Update(0);
+    manager.OnMusicSync(0, 0, 0, 2);
+    manager.Update(0);
+    EXPECT_THAT(log, ElementsAre("B.Init", "A.Init", "Stars.Init", "Stars.Enter", "Stars.Update",
+                                 "Stars.Update"))
+        << "no Leave: nothing was current";
+    EXPECT_THAT(stars.drawn, ElementsAre(41, 41)) << "each run's first sync draws the same";
+}
+
 }  // namespace
