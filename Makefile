@@ -73,7 +73,9 @@ capture: build
 	@$(BUILD_DIR)/tessel-capture --size $(SIZE) --fps 60 \
 		--out $(BUILD_DIR)/tessel$(lastword $(subst x, ,$(SIZE))).mp4
 
-# Twenty whole shows in a row under Xvfb (about 48 minutes).
+# Twenty loops of the show in one process under Xvfb (about 47 minutes): its
+# memory, descriptors and threads loop by loop. SOAK_LOOPS=3 SOAK_START=130
+# checks the same in about five minutes (the first loop from 130 s).
 soak: build
 	@ctest --test-dir $(BUILD_DIR) -L soak --output-on-failure --timeout 4000
 

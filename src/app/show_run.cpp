@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/app_window.h"
 #include "app/loading_screen.h"
@@ -40,13 +41,29 @@ int FailureExit(AppWindow& app, const ShowWatcher& watcher, const char* caption,
 // One pass per frame and no waiting of its own: every pending event, one
 // step of the show, one buffer swap. The pass that takes the quit is still
 // stepped and shown.
-void RunFrameLoop(AppWindow& app, const ShowWatcher& watcher) {
+//
+// On a loop (--loop) the show's end begins it again where it stands: the
+// scenes, the cube arrays, the random sequence, the timeline and the music
+// are put back in place (DemoRestart) rather than start-up run again.
+// Start-up makes what lives as long as the process (the six scenes, which
+// nothing frees and the registry would not take twice, the credits' font and
+// its texture, the audio device and its threads) and shows the loading
+// screen: run again, it would take more of each every loop or need a
+// teardown the show never had, and the screen would flash through the bar.
+// Put back in place, each loop is the first one's twin from state that
+// start-up left, in the same window and mode, and takes nothing new.
+void RunFrameLoop(AppWindow& app, const ShowWatcher& watcher, bool loop) {
+    int loopsBegun = 1;
     for (;;) {
         const bool quit = PumpWindowEvents();
-        // At the end of the show nothing was drawn: leave without showing it.
+        // At the end of the show nothing was drawn: leave without showing it,
+        // or on a loop step the show's first frame in the next pass.
         if (DemoFrame() != 0) {
             ReportStateAtShowTime("end");
-            return;
+            if (!loop || quit) return;
+            DemoRestart();
+            ReportLoop(++loopsBegun);
+            continue;
         }
         ReportFrameState();
         if (watcher.framePresenting) {
@@ -65,8 +82,17 @@ void RunFrameLoop(AppWindow& app, const ShowWatcher& watcher) {
 int RunShow(int argc, char** argv, const ShowWatcher& watcher) {
     OpenStateChannel();
     const float seekSeconds = SeekFromArguments(argc, argv);
+    const bool loop = LoopFromArguments(argc, argv);
 
+    // A size the show cannot draw is said before anything is shown: no
+    // question, no window, no mode switch.
     AppWindow app{};
+    std::string sizeError;
+    if (!SizeFromArguments(argc, argv, &app.size, &sizeError)) {
+        ReportState("rejected %s", sizeError.c_str());
+        SayArgumentError(sizeError.c_str());
+        return Exit(SizeRejected);
+    }
     app.fullscreen = AskYesNo(ShowTitle, "Run Fullscreen ?") ? 1 : 0;
     ReportState("question %s", app.fullscreen ? "yes" : "no");
     Announce(watcher, "loading");
@@ -74,8 +100,11 @@ int RunShow(int argc, char** argv, const ShowWatcher& watcher) {
     if (!Attempt([&] { return CreateAppWindow(app); })) {
         return FailureExit(app, watcher, "Window init fail", WindowInitFailed);
     }
-    ReportState("window %dx%d %s", ScreenWidth(), ScreenHeight(),
-                app.fullscreen ? "fullscreen" : "windowed");
+    if (app.desktopWidth > 0) {
+        ReportState("resized %dx%d is larger than the desktop's %dx%d", app.size.width,
+                    app.size.height, app.desktopWidth, app.desktopHeight);
+    }
+    ReportState("window %dx%d %s", ScreenWidth(), ScreenHeight(), WindowModeName(app));
     if (!Attempt(SystemInit))
         return FailureExit(app, watcher, "System init fail", SystemInitFailed);
 
@@ -92,7 +121,7 @@ int RunShow(int argc, char** argv, const ShowWatcher& watcher) {
         }
         ReportState("playing");
         Announce(watcher, "playing");
-        RunFrameLoop(app, watcher);
+        RunFrameLoop(app, watcher, loop);
     } catch (const std::bad_alloc&) {
         std::fputs("tessel: out of memory, the show stops here\n", stderr);
     }

@@ -6,7 +6,12 @@
 // show's state: nothing here changes a frame.
 //
 //   question yes|no         the start-up question's answer
-//   window WxH fullscreen|windowed
+//   rejected TEXT           a --size= the show cannot draw, and why
+//   resized TEXT            a --size= larger than the desktop, and what opens
+//   window WxH MODE         the show's screen: fullscreen (the display
+//                           switched to it), desktop (a borderless window at
+//                           the desktop's resolution, the screen in its
+//                           middle) or windowed
 //   loaded                  start-up is done, the music is playing
 //   seek SECONDS            a start part-way (--t=) has brought the show there
 //   playing                 the frame loop begins

@@ -1,42 +1,79 @@
 #!/usr/bin/env bash
-# Twenty whole shows in a row, as a party's compo machine would run it: each
-# answered No and left alone to its own exit at 140 s. Each must end with
-# exit code 0, leave no process and no X client behind, and peak at about
-# the same resident memory as the first (no growth from run to run).
+# The show on a loop for hours, as a party or an exhibition runs it: one
+# process of PROGRAM --loop, answered No and left alone for twenty loops of
+# 140 s (about 47 minutes), with SDL's dummy sound device, so that the music
+# plays and starts over every loop. At the end of each loop (the state
+# channel's "loop N+1") its figures are read from /proc: peak and current
+# resident memory (VmHWM, VmRSS), open file descriptors and threads. From the
+# second loop on, the first whole one after every cache has filled, none may
+# grow: memory by more than the margin below, descriptors and threads not at
+# all. Then Esc must end the program with exit code 0, leaving no process and
+# no X client behind.
 #
-#   soak.sh PROGRAM OUTPUT_DIR [RUNS]
+#   soak.sh PROGRAM OUTPUT_DIR [LOOPS]
+#
+# SOAK_LOOPS (or LOOPS) sets the number of loops, at least 3 (two to compare);
+# SOAK_START=SECONDS starts the first loop that late (--t=), to check the
+# script in a few minutes: only the first loop can be started part-way.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh" "$1" "$2" soak
-runs=${3:-20}
-# A run may peak this much above the first before it counts as growth.
-allowed_growth_percent=10
+loops=${3:-${SOAK_LOOPS:-20}}
+start=${SOAK_START:-0}
+# Memory may stand this much above the second loop's before it counts as
+# growth. Read at the end of loops 2 to 4, the peak stayed the same to the
+# KiB (183,308) and the resident memory moved within 4 MiB (176,104 to
+# 180,096 KiB: llvmpipe's and the allocator's pools, caught at different
+# moments of a frame). Whatever a loop takes and keeps adds up loop after
+# loop and passes these margins as the loops go on.
+peak_margin_kib=4096
+resident_margin_kib=8192
 
-command -v /usr/bin/time >/dev/null || fail "GNU time is missing (scripts/install-deps installs it)"
+[ "$loops" -ge 3 ] || fail "at least 3 loops, to compare two whole ones"
 command -v xlsclients >/dev/null || fail "xlsclients is missing (x11-utils)"
 
+# "hwm rss fds threads" of the show's process.
+figures() {
+  local pid=$1 hwm rss fds threads
+  hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 | wc -l)
+  threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)
+  echo "$hwm $rss $fds $threads"
+}
+
 start_screen 1280x720
+export SDL_AUDIODRIVER=dummy
+show_args=(--loop)
+[ "$start" != 0 ] && show_args+=("--t=$start")
+start_show
+answer_question Escape
+window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
 summary="$out/soak.txt"
 : >"$summary"
-first_peak=""
-for run in $(seq 1 "$runs"); do
-  unset WAYLAND_DISPLAY
-  XDG_SESSION_TYPE=x11 SDL_VIDEODRIVER=x11 /usr/bin/time -f '%M %e' -o "$out/run$run.time" \
-    "$program" >"$out/show.log" 2>&1 &
-  show_pid=$!
-  answer_question Escape
-  find_window "$SHOW_WINDOW" 30 >/dev/null || fail "run $run: no show window"
-  wait_for_exit 200
-  rc=$?
-  read -r peak_kb seconds_taken <"$out/run$run.time"
-  line="run $run: exit code $rc, peak resident $((peak_kb / 1024)) MiB ($peak_kb KiB), ${seconds_taken} s"
+
+for n in $(seq 1 "$loops"); do
+  # Loop n ends where loop n + 1 begins; a loop is 140 s of the show's clock,
+  # and the first ends sooner for a late start.
+  wait_for_state "^loop $((n + 1))\$" 200 >/dev/null || fail "loop $n did not end in a new loop"
+  read -r hwm rss fds threads < <(figures "$show_pid")
+  line="loop $n: peak resident $((hwm / 1024)) MiB ($hwm KiB), resident $((rss / 1024)) MiB ($rss KiB), $fds descriptors, $threads threads"
   echo "$line" | tee -a "$summary"
-  [ "$rc" = 0 ] || fail "run $run ended with exit code $rc"
-  sleep 0.5
-  pgrep -f "^$program" >/dev/null && fail "run $run left a process behind: $(pgrep -af "^$program")"
-  clients=$(xlsclients 2>/dev/null | grep -v xlsclients)
-  [ -z "$clients" ] || fail "run $run left X clients behind: $clients"
-  first_peak=${first_peak:-$peak_kb}
-  [ "$peak_kb" -le $((first_peak * (100 + allowed_growth_percent) / 100)) ] ||
-    fail "run $run peaked at $peak_kb KiB, more than ${allowed_growth_percent}% over the first run's $first_peak KiB"
+  [ "$n" -lt 2 ] && continue
+  if [ "$n" = 2 ]; then
+    read -r base_hwm base_rss base_fds base_threads <<<"$hwm $rss $fds $threads"
+    continue
+  fi
+  [ "$hwm" -le $((base_hwm + peak_margin_kib)) ] ||
+    fail "loop $n peaked at $hwm KiB, more than $peak_margin_kib KiB over loop 2's $base_hwm KiB"
+  [ "$rss" -le $((base_rss + resident_margin_kib)) ] ||
+    fail "loop $n ended at $rss KiB resident, more than $resident_margin_kib KiB over loop 2's $base_rss KiB"
+  [ "$fds" -le "$base_fds" ] || fail "loop $n holds $fds descriptors, loop 2 held $base_fds"
+  [ "$threads" -le "$base_threads" ] || fail "loop $n runs $threads threads, loop 2 ran $base_threads"
 done
-echo "e2e soak: PASS, $runs runs (summary in $summary)"
+
+quit_with_escape "$window" "after $loops loops, "
+sleep 0.5
+pgrep -f "^$program" >/dev/null && fail "a process was left behind: $(pgrep -af "^$program")"
+clients=$(xlsclients 2>/dev/null | grep -v xlsclients)
+[ -z "$clients" ] || fail "X clients were left behind: $clients"
+echo "e2e soak: PASS, $loops loops in one process (summary in $summary)"
