@@ -75,12 +75,14 @@ start_show() {
   # The program opens the file by its Windows name (its drive Z: is the root).
   state_path=$(winepath -w "$state" 2>/dev/null) || fail "winepath could not name $state"
   launched=$(now)
-  TESSEL_STATE=$state_path wine "$program" >"$out/show.log" 2>&1 &
+  TESSEL_STATE=$state_path wine "$program" "${show_args[@]}" >"$out/show.log" 2>&1 &
   show_pid=$!
 }
 
 # Wine names every top-level window after its title, with the program as its
 # class; the question box is the small one with the show's title.
+show_args=()
+
 TITLE='"bRIGHTMOOR 2011 - Tessel": \("tessel'
 SMALL=' [1-9][0-9]{1,2}x[0-9]{1,3}\+'  # under 1000 pixels wide
 LARGE=' 1[0-9]{3}x[0-9]{3,4}\+'
@@ -205,6 +207,24 @@ case "$scenario" in
     echo "wine: \"Window init fail\" shown after teardown, closed with Return, exit code $rc"
     [ "$rc" = 2 ] || fail "exit code $rc, not 2"
     grep -qx "failed Window init fail" "$state" || fail "the show did not report \"failed Window init fail\""
+    ;;
+
+  size-refused)
+    # A GUI program has no terminal: what is wrong with --size= comes in a
+    # box, before the question, and the program ends with its own code.
+    start_screen 1280x720
+    show_args=(--size=100x100)
+    start_show
+    box=$(find_window "$TITLE" 60 "$SMALL") || fail "no box for --size=100x100"
+    sleep 0.3
+    shot size_box
+    grep -q '^rejected --size=100x100: ' "$state" || fail "the show did not report the size rejected"
+    ! grep -q '^question' "$state" || fail "the question was asked before the box"
+    press "$box" Return
+    wait_for_exit 10
+    rc=$?
+    echo "wine: --size=100x100 said in a box ($(grep '^rejected' "$state")), exit code $rc"
+    [ "$rc" = 5 ] || fail "exit code $rc, not 5"
     ;;
 
   *)
