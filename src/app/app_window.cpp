@@ -72,6 +72,7 @@ int CreateAppWindow(AppWindow& app) {
     app.overDesktop = 0;
     app.desktopWidth = 0;
     app.desktopHeight = 0;
+    app.screenRefused = 0;
     SetScreenOrigin(0, 0);
     if (app.size.kind == SizeRequest::Fixed) SetScreenSize(app.size.width, app.size.height);
     // Before anything that can fail, so that they exist on every path.
@@ -113,6 +114,10 @@ int CreateAppWindow(AppWindow& app) {
     if (!app.renderContext) return 0;
     if (!MakeGlContextCurrent(app.window, app.renderContext)) return 0;
 
+    if (!ContextTakesScreen(ScreenWidth(), ScreenHeight())) {
+        app.screenRefused = 1;
+        return 0;
+    }
     SetUpShowProjection();
 
     BringToFront(app.window);

@@ -27,6 +27,9 @@ struct AppWindow {
     // this size) and a smaller one opened instead.
     int desktopWidth;
     int desktopHeight;
+    // 1 when the OpenGL context cannot draw a screen of the size asked for
+    // (its largest viewport or renderbuffer is smaller).
+    int screenRefused;
 };
 
 // How the window covers the screen, as the state channel says it:

@@ -98,6 +98,17 @@ int RunShow(int argc, char** argv, const ShowWatcher& watcher) {
     Announce(watcher, "loading");
 
     if (!Attempt([&] { return CreateAppWindow(app); })) {
+        // Only a context can say which sizes it draws: the one size check
+        // that comes after a window.
+        if (app.screenRefused) {
+            const std::string refused = "--size: this OpenGL cannot draw " +
+                                        std::to_string(ScreenWidth()) + "x" +
+                                        std::to_string(ScreenHeight());
+            DestroyAppWindow(app);
+            ReportState("rejected %s", refused.c_str());
+            SayArgumentError(refused.c_str());
+            return Exit(SizeRejected);
+        }
         return FailureExit(app, watcher, "Window init fail", WindowInitFailed);
     }
     if (app.desktopWidth > 0) {
