@@ -19,6 +19,9 @@ constexpr std::int32_t TimeLineInterval = 250;
 std::FILE* channel = nullptr;
 const Scene* reportedScene = nullptr;
 std::int32_t nextTimeLine = 0;
+// Frames stepped and shown since the frame loop (or the loop) began: with
+// the show times of two time lines, the frame rate between them.
+long framesShown = 0;
 
 // The show time of the frame being stepped, in milliseconds.
 std::int32_t ShowMilliseconds() {
@@ -78,6 +81,7 @@ void ReportStateAtShowTime(const char* event) {
 }
 
 void ReportLoop(int loop) {
+    framesShown = 0;
     ReportState("loop %d", loop);
     reportedScene = nullptr;
     nextTimeLine = 0;
@@ -91,12 +95,14 @@ void ReportFrameState() {
 
     const std::int32_t now = ShowMilliseconds();
     const Scene* current = sceneManager->CurrentScene();
+    ++framesShown;
     if (current != reportedScene) {
         ReportState("scene %s %.3f", NameOf(current), Seconds(now));
         reportedScene = current;
     }
     if (now >= nextTimeLine) {
-        ReportState("time %.3f %.3f", Seconds(now), static_cast<double>(frameDuration));
+        ReportState("time %.3f %.3f %ld", Seconds(now), static_cast<double>(frameDuration),
+                    framesShown);
         nextTimeLine = (now / TimeLineInterval + 1) * TimeLineInterval;
     }
 }

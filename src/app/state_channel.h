@@ -17,8 +17,9 @@
 //   playing                 the frame loop begins
 //   scene NAME SECONDS      the scene that became current, at that show time
 //   sync INSTRUMENT SECONDS a note's sync reached the current scene
-//   time SECONDS FRAME      the show time of a frame and how long the frame
-//                           before it took (seconds), at most four a second
+//   time SECONDS FRAME N    the show time of a frame, how long the frame
+//                           before it took (seconds), and the frames shown
+//                           since the loop began; at most four a second
 //   quit SECONDS            Esc, the close box or a signal asked to quit
 //   end SECONDS             the show reached its end
 //   loop N                  on a loop (--loop): the show begins again from

@@ -80,9 +80,10 @@ TEST(StateChannel, ReportsScenesSyncsAndTimeAtMostFourTimesASecond) {
     CloseStateChannel();
     sceneManager = nullptr;
 
-    EXPECT_THAT(LinesOf(path), ElementsAre("question no", "scene LogoScene 0.000",
-                                           "time 0.000 0.000", "sync 7 0.260", "time 0.260 0.160",
-                                           "scene SeaScene 1.017", "time 1.017 0.617", "exit 0"));
+    EXPECT_THAT(
+        LinesOf(path),
+        ElementsAre("question no", "scene LogoScene 0.000", "time 0.000 0.000 1", "sync 7 0.260",
+                    "time 0.260 0.160 3", "scene SeaScene 1.017", "time 1.017 0.617 5", "exit 0"));
 }
 
 }  // namespace
