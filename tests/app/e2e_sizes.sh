@@ -26,16 +26,26 @@ lit_box() {
   convert "$1" -fuzz 2% -trim -format '%wx%h%O' info:
 }
 
+# show_at SCREEN KEY WINDOW_LINE ARGS...: the show started with ARGS on a
+# screen of that size, the question answered with KEY, until its window is
+# up and the state channel has said WINDOW_LINE ("window 2560x1440 windowed");
+# sets window and geometry.
+show_at() {
+  local screen=$1 key=$2 line=$3
+  shift 3
+  start_screen "$screen"
+  show_args=("$@")
+  start_show
+  answer_question "$key"
+  window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
+  wait_for_state "^$line\$" 30 >/dev/null ||
+    fail "the show did not report '$line': $(grep '^window' "$state")"
+  geometry=$(window_geometry)
+}
+
 case "$3" in
   window-1440)
-    start_screen 2880x1620
-    show_args=(--size=2560x1440 --t=4)
-    start_show
-    answer_question Escape
-    window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
-    wait_for_state '^window 2560x1440 windowed$' 30 >/dev/null ||
-      fail "the show did not report a 2560x1440 window: $(grep '^window' "$state")"
-    geometry=$(window_geometry)
+    show_at 2880x1620 Escape 'window 2560x1440 windowed' --size=2560x1440 --t=4
     echo "e2e: --size=2560x1440 opened a window at $geometry"
     [ "${geometry%%+*}" = 2560x1440 ] || fail "the window is $geometry, not 2560x1440"
     wait_for_emblem emblem 180
@@ -46,14 +56,7 @@ case "$3" in
   desktop-yes)
     # A 16:10 desktop: the largest 16:9 screen in it is 2560x1440, with bars
     # of 80 rows above and below.
-    start_screen 2560x1600
-    show_args=(--size=desktop --t=4)
-    start_show
-    answer_question Return
-    window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
-    wait_for_state '^window 2560x1440 desktop$' 30 >/dev/null ||
-      fail "the show did not report a 2560x1440 screen over the desktop: $(grep '^window' "$state")"
-    geometry=$(window_geometry)
+    show_at 2560x1600 Return 'window 2560x1440 desktop' --size=desktop --t=4
     echo "e2e: --size=desktop with Yes: a window at $geometry"
     [ "$geometry" = 2560x1600+0+0 ] || fail "the window is $geometry, not the whole 2560x1600 desktop"
     is_fullscreen "$window" || fail "Yes did not make the show full screen"
@@ -75,13 +78,7 @@ case "$3" in
     ;;
 
   too-large)
-    start_screen 1920x1080
-    show_args=(--size=3840x2160 --t=4)
-    start_show
-    answer_question Escape
-    window=$(find_window "$SHOW_WINDOW" 30) || fail "no show window"
-    wait_for_state '^window 1920x1080 windowed$' 30 >/dev/null ||
-      fail "a 3840x2160 window on a 1920x1080 desktop did not become 1920x1080: $(grep '^window' "$state")"
+    show_at 1920x1080 Escape 'window 1920x1080 windowed' --size=3840x2160 --t=4
     grep -q '^resized 3840x2160 is larger than the desktop.s 1920x1080$' "$state" ||
       fail "the show did not say the window was made smaller"
     grep -q 'larger than the desktop' "$out/show.log" || fail "nothing said on the standard error"
