@@ -1,6 +1,6 @@
 # The program for the browser (make web): the same show as programs.cmake's
 # two, as one wasm module a page instantiates once per showing (createTessel),
-# at 1280 x 720 or 1920 x 1080 as the page asks.
+# at the size the page asks (--size=WxH).
 #
 # The frame loop stays the ordinary one: where a call must wait for the
 # browser (the question and message dialogs, the next animation frame at the
@@ -27,11 +27,16 @@ set(web_program_options
   # The lists above are matched against function names: keep them.
   --profiling-funcs)
 
-# One program draws either size: the page passes --size=1080 for 1920 x 1080.
+# One program draws any size: the page passes --size=WxH, the one it picked.
 add_executable(tessel ${web_entry})
 target_link_libraries(tessel PRIVATE tessel_memory tessel_screen_runtime tessel_show
   tessel_core tessel_music tessel_glyphs tessel_window)
 target_link_options(tessel PRIVATE ${web_program_options})
 tessel_web_program(tessel)
+# Inside the instance's scope: its timers and frames followed, so that the
+# page can give back all of a showing's when it ends.
+set(showing_scope ${CMAKE_SOURCE_DIR}/src/platform/page/showing_scope_web.js)
+target_link_options(tessel PRIVATE "SHELL:--pre-js ${showing_scope}")
+set_property(TARGET tessel APPEND PROPERTY LINK_DEPENDS ${showing_scope})
 # build-web/tessel.js and its tessel.wasm, beside the page.
 set_target_properties(tessel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -7,7 +7,8 @@ two engines use here; opens pages in it, and drives them: evaluate script,
 press keys, click, throttle the processor, freeze a page, take screenshots.
 renderer="swiftshader" runs it headless on SwiftShader instead, Chrome's
 own software renderer, some ten times slower here (page_rates.py measures
-both). Needs Xvfb and python3-websockets (Debian's, 10.x: asyncio only).
+both). scale=2 shows its pages at two device pixels to a CSS pixel, as a
+high-density screen does. Needs Xvfb and python3-websockets (Debian's, 10.x: asyncio only).
 """
 
 import asyncio
@@ -64,9 +65,10 @@ KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "Escape": ("Escape", 27),
 class Browser(page_driver.Browser):
     name = "chromium"
 
-    def __init__(self, webgl=True, window=(1280, 720), renderer="mesa"):
+    def __init__(self, webgl=True, window=(1280, 720), renderer="mesa", scale=1):
         super().__init__(webgl, window)
         self.renderer = renderer
+        self.scale = scale
         self.flags = [] if webgl else ["--disable-webgl"]
         self.stack = contextlib.ExitStack()
         self.process = None
@@ -166,7 +168,8 @@ class Browser(page_driver.Browser):
                                    {"targetId": target["targetId"], "flatten": True})
         page = Page(self, attached["sessionId"], target["targetId"])
         width, height = (390, 844) if phone else self.window
-        metrics = {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone}
+        metrics = {"width": width, "height": height, "deviceScaleFactor": self.scale,
+                   "mobile": phone}
         if phone:
             metrics.update(screenWidth=width, screenHeight=height,
                            screenOrientation={"type": "portraitPrimary", "angle": 0})

@@ -33,6 +33,16 @@ Scenarios:
              queued, then back: the picture waits for the sound, and the
              show plays on to its end (page_lifecycle.py; Chromium only,
              the one engine that lets a test freeze a page)
+  sharp      the canvas at the viewport's device pixels (Chromium at two to
+             a CSS pixel: 2560x1440), the show in step with its sound there
+             (page_screen.py, as the two below)
+  sizes      ?size=1440 forces 2560x1440, ?size=abc and ?size=999 are said;
+             a GPU that draws less (a stand-in, Chromium) gets its largest
+  loop       ?loop#t=135: the show begins again after its end, in the same
+             canvas and full screen, no question; Esc ends it
+  showings   ten showings in one tab: the page's process as large after
+             the tenth as after the second, no wasm memory left alive, no
+             timer or frame of an ended showing run (page_showings.py)
 
 The page's state is read from window.tesselStats. Exits 77 (skipped) when
 the web build is missing; a missing engine fails.
@@ -49,6 +59,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import engines  # noqa: E402
 import page_driver  # noqa: E402
 import page_lifecycle  # noqa: E402
+import page_screen  # noqa: E402
+import page_showings  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
 from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, STATS, answer  # noqa: E402
@@ -337,7 +349,9 @@ def main():
                  "keyboard": page_visitor.keyboard, "address": page_visitor.address,
                  "visit": page_visitor.visit, "slow": page_visitor.slow,
                  "phone": page_visitor.phone, "hidden": page_lifecycle.hidden,
-                 "frozen": page_lifecycle.frozen}
+                 "frozen": page_lifecycle.frozen, "sharp": page_screen.sharp,
+                 "sizes": page_screen.sizes, "loop": page_screen.loop,
+                 "showings": page_showings.showings}
     browser = functools.partial(engines.browser, engine)
     asyncio.run(scenarios[scenario](browser, web_dir, out_dir, capture))
     return 0

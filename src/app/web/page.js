@@ -1,11 +1,22 @@
 // The page around the show: it loads the program (showing the download's
-// progress), runs one fresh instance of it per showing at the size asked for
-// (?size=1080 for 1920x1080, else 1280x720), draws the program's message
-// boxes as dialogs (answered with the mouse or the keys Y, N, Return and Esc;
-// Return answers with the focused button), starts the sound and full screen
-// in the click or key press that answers the start-up question (browsers
-// allow both only in a gesture), and goes back to its start when a showing
-// ends. #t=SECONDS starts the first showing at that time.
+// progress), asks the start-up question, and runs one fresh instance of the
+// program per showing at the screen's device pixels (below), draws the
+// program's message boxes as dialogs (answered with the mouse or the keys Y,
+// N, Return and Esc; Return answers with the focused button), starts the
+// sound and full screen in the click or key press that answers the question
+// (browsers allow both only in a gesture), gives back all that a showing
+// took when it ends, and goes back to its start. #t=SECONDS starts the first
+// showing at that time; ?size=720|1080|1440|2160 draws at that height
+// instead of the screen's; ?loop has the program begin the show again after
+// its end until Esc (--loop), the question asked once.
+//
+// The size: the 16:9 box the canvas is shown in (fitted in the window, or in
+// the screen when the visitor chose full screen), in device pixels: H rows =
+// the box's height times devicePixelRatio, rounded, W = 16H/9 (the
+// program's ScreenWidthFor), from 360 to 2160 rows and no larger than the
+// GPU draws. The question is the page's, not the program's, because the
+// program takes its size as an argument (--size=WxH) and the size depends
+// on the answer.
 //
 // window.tesselStats tells whoever watches (the tests) how it goes: the
 // page keeps state and resets the counts for each showing; the program
@@ -17,9 +28,19 @@
     // The show's length in seconds (ShowLengthSeconds, src/demo/show_state.h).
     const SHOW_SECONDS = 140;
 
+    // The program's smallest and largest screens (src/app/screen_size.h).
+    const MIN_ROWS = 360;
+    const MAX_ROWS = 2160;
+    // What ?size= may force: the show's heights, 16:9 widths from them.
+    const FORCED_ROWS = [720, 1080, 1440, 2160];
+    // The program's caption and question (ShowTitle, src/app/app_window.h).
+    const QUESTION_CAPTION = 'bRIGHTMOOR 2011 - Tessel';
+    const QUESTION_TEXT = 'Run Fullscreen ?';
+
     const params = new URLSearchParams(window.location.search);
     const build = 'tessel';
-    const sizeArguments = params.get('size') === '1080' ? ['--size=1080'] : [];
+    const forcedSize = sizeFromAddress(params.get('size'));
+    const loopArguments = params.has('loop') ? ['--loop'] : [];
     const pageTitle = document.title;
 
     const stats = {
@@ -39,8 +60,9 @@
     const rotateHint = document.getElementById('rotate-hint');
 
     let audioContext = null;
-    let compiled = null;  // the program's WebAssembly module, compiled once
-    let current = null;   // the running showing's module object
+    let compiled = null;   // the program's WebAssembly module, compiled once
+    let current = null;    // the running showing's module object
+    let gpuLimits = null;  // {width, height} the GPU draws at most, read once
     // The address's seek, for the first showing only: "watch again" starts
     // at the beginning.
     let seek = seekFromAddress(window.location.hash);
@@ -93,6 +115,75 @@
         const seconds = seek.seconds;
         seek = {seconds: 0};
         return seconds > 0 ? ['--t=' + seconds] : [];
+    }
+
+    // ?size=: {rows} for one of the heights it may force, {error} for
+    // anything else, {} with none.
+    function sizeFromAddress(text) {
+        if (text === null) return {};
+        const rows = /^\d+$/.test(text) ? Number(text) : NaN;
+        if (FORCED_ROWS.includes(rows)) return {rows};
+        return {
+            error: `"?size=${text}" is not a size the page draws: it draws ` +
+                `${FORCED_ROWS.join(', ')} rows, or the screen's own without ?size=.`,
+        };
+    }
+
+    function widthFor(rows) { return Math.floor(rows * 16 / 9); }
+
+    // The most the GPU draws into, from a context made for the question and
+    // lost at once: a canvas larger than that is drawn smaller or not at all.
+    function readGpuLimits() {
+        if (gpuLimits) return gpuLimits;
+        gpuLimits = {width: Infinity, height: Infinity};
+        try {
+            const gl = document.createElement('canvas').getContext('webgl2');
+            if (!gl) return gpuLimits;
+            const viewport = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+            const renderbuffer = gl.getParameter(gl.MAX_RENDERBUFFER_SIZE);
+            gpuLimits = {
+                width: Math.min(viewport[0], renderbuffer),
+                height: Math.min(viewport[1], renderbuffer),
+            };
+            const lose = gl.getExtension('WEBGL_lose_context');
+            if (lose) lose.loseContext();
+        } catch (error) {
+            // No WebGL2: the program says so when it starts.
+        }
+        return gpuLimits;
+    }
+
+    // The showing's screen, W x H (above). Picked when the question is
+    // answered: in full screen the box is the screen's, which the page is
+    // not in yet (the browser enters it after the answer's handler). On a
+    // touch screen, full screen turns the picture to landscape where it
+    // can, so the screen's longer side is its width there.
+    function pickSize(fullScreen) {
+        let rows = forcedSize.rows;
+        if (!rows) {
+            let width = stage.clientWidth || window.innerWidth;
+            let height = stage.clientHeight || window.innerHeight;
+            if (fullScreen) {
+                width = screen.width;
+                height = screen.height;
+                if (window.matchMedia('(pointer: coarse)').matches) {
+                    [width, height] = [Math.max(width, height), Math.min(width, height)];
+                }
+            }
+            const boxRows = Math.min(height, width * 9 / 16) * (window.devicePixelRatio || 1);
+            rows = Math.min(MAX_ROWS, Math.max(MIN_ROWS, Math.round(boxRows)));
+        }
+        const limits = readGpuLimits();
+        const most = Math.min(limits.height, Math.floor(limits.width * 9 / 16));
+        if (rows > most) {
+            const fallback = Math.max(MIN_ROWS, most);
+            console.warn(
+                `tessel: this GPU draws at most ${limits.width}x${limits.height}: ` +
+                `the show plays at ${widthFor(fallback)}x${fallback}, not ${widthFor(rows)}x${
+                    rows}`);
+            rows = fallback;
+        }
+        return {width: widthFor(rows), height: rows};
     }
 
     // Whether the event being handled lets the page start sound: browsers
@@ -220,8 +311,9 @@
     // The program's AskYesNo: Y or Return for Yes, N or Esc for No, as the
     // native box on Linux. An answer by a key the browser does not let start
     // sound (Esc) is kept, and the box asks for one more key or click to
-    // start the show with its sound.
-    function askYesNo(caption, text) {
+    // start the show with its sound. The showing's size is picked in the
+    // handler of the answer (onAnswer), before full screen comes.
+    function askYesNo(caption, text, onAnswer) {
         stats.state = 'question';
         const buttons = [
             {id: 'answer-yes', label: 'Yes', keys: ['y', 'Y', 'Enter'], value: true},
@@ -237,6 +329,7 @@
                 };
             }
             stats.answer = yes;
+            if (onAnswer) onAnswer(yes);
             startAudio();
             if (yes) enterFullScreen();
             return null;
@@ -256,12 +349,14 @@
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     }
 
-    function onShowState(state) {
+    function onShowState(module, state) {
+        if (module !== current) return;
         if (state === 'playing') {
             updateRotateHint();
             warnIfSilent();
         }
         if (state !== 'ended' && state !== 'failed') return;
+        endShowing();
         rotateHint.hidden = true;
         leaveFullScreen();
         document.title = pageTitle;
@@ -369,35 +464,75 @@
         return compiled;
     }
 
-    // Each showing draws on a canvas of its own: a WebGL context lives as
-    // long as its canvas, and a new instance must not find the last one's.
-    function freshCanvas() {
+    // Each showing draws on a canvas of its own, at its own size: a WebGL
+    // context lives as long as its canvas, and a new instance must not find
+    // the last one's. The program's GL set-up fixes its screen at start-up
+    // (the loading screen's fonts, the credits' atlas and the viewport are
+    // made for it), so a change of the window's size, of full screen or of
+    // the screen's turn is followed by the next showing's canvas; the live
+    // one keeps its pixels and is scaled to the box by the style sheet.
+    function freshCanvas(size) {
         const old = document.getElementById('canvas');
         const canvas = document.createElement('canvas');
         canvas.id = 'canvas';
-        canvas.width = old.width;
-        canvas.height = old.height;
+        canvas.width = size ? size.width : old.width;
+        canvas.height = size ? size.height : old.height;
         canvas.tabIndex = -1;
         old.replaceWith(canvas);
         return canvas;
     }
 
+    // Everything the ended showing took, given back (showing_scope_web.js:
+    // its timers, frames, sound, wake lock and WebGL context), and every
+    // reference to its instance dropped, the canvas too: its program and
+    // memory are then garbage. Safe to call twice.
+    function endShowing() {
+        const module = current;
+        current = null;
+        if (!module) return;
+        if (module.tesselEndShowing) module.tesselEndShowing();
+        module.canvas = null;
+        module.audioContext = null;
+        freshCanvas();
+    }
+
     function fail(text) {
+        endShowing();
         stats.state = 'failed';
         loading.hidden = true;
         showNotice(text);
     }
 
-    function startShowing() {
+    // A showing: the question (once the program is here), then the program's
+    // instance at the size picked in the answer.
+    async function startShowing() {
         resetStats();
         notice.hidden = true;
+        try {
+            await compileProgram();
+        } catch (error) {
+            fail('The show could not start: ' + error.message);
+            return;
+        }
+        let size = null;
+        const yes = await askYesNo(QUESTION_CAPTION, QUESTION_TEXT, (fullScreen) => {
+            size = pickSize(fullScreen);
+        });
+        stats.state = 'loading';
+        stats.size = `${size.width}x${size.height}`;
+        let asked = false;
         const module = {
-            canvas: freshCanvas(),
-            arguments: sizeArguments.concat(seekArguments()),
-            askYesNo,
+            canvas: freshCanvas(size),
+            arguments: [`--size=${stats.size}`, ...seekArguments(), ...loopArguments],
+            // The question was the page's: its answer is the program's first.
+            askYesNo: (caption, text) => {
+                if (asked) return askYesNo(caption, text);
+                asked = true;
+                return Promise.resolve(yes);
+            },
             showMessage,
             leaveFullScreen,
-            onShowState,
+            onShowState: (state) => onShowState(module, state),
             print: (text) => console.log(text),
             printErr: (text) => console.error(text),
             instantiateWasm(imports, receive) {
@@ -405,26 +540,41 @@
                     .then(
                         (wasm) => WebAssembly.instantiate(wasm, imports)
                                       .then((instance) => receive(instance, wasm)))
-                    .catch((error) => fail('The show could not start: ' + error.message));
+                    .catch((error) => {
+                        if (module === current) {
+                            fail('The show could not start: ' + error.message);
+                        }
+                    });
                 return {};
             },
         };
         if (audioContext) module.audioContext = audioContext;
         current = module;
         window.createTessel(module).catch((error) => {
-            fail('The show could not start: ' + (error && error.message || error));
+            if (module === current) {
+                fail('The show could not start: ' + (error && error.message || error));
+            }
         });
     }
 
-    // A seek the show cannot make is said, and the show offered from its start.
-    function firstShowing() {
-        if (!seek.error) {
-            startShowing();
-            return;
+    // A box before the first showing, for what the address asks that the
+    // page cannot do: said, and the show offered all the same.
+    function sayFirst(state, text, label) {
+        stats.state = state;
+        const start = [{id: 'answer-start', label, keys: '*', value: true}];
+        return openDialog('Tessel', text, start);
+    }
+
+    // A seek the show cannot make is said, and the show offered from its
+    // start; a size it cannot force is said, and the show played at the
+    // size the page picks.
+    async function firstShowing() {
+        if (seek.error) await sayFirst('bad seek', seek.error, 'Play from the start');
+        if (forcedSize.error) {
+            console.warn('tessel: ' + forcedSize.error);
+            await sayFirst('bad size', forcedSize.error, 'Play at the screen\'s size');
         }
-        stats.state = 'bad seek';
-        const start = [{id: 'answer-start', label: 'Play from the start', keys: '*', value: true}];
-        openDialog('Tessel', seek.error, start).then(startShowing);
+        startShowing();
     }
 
     // The program is built for WebAssembly with SIMD: an engine without it

@@ -9,12 +9,18 @@ mergeInto(LibraryManager.library, {
     $tesselAudio: {context: null, nodes: null, asksOutput: true},
 
     // 1 with the page's context taken, 0 with none.
-    WebAudioOpen__deps: ['$tesselAudio'],
+    WebAudioOpen__deps: ['$tesselAudio', 'WebAudioStopAll', 'WebAudioClose'],
     WebAudioOpen: function() {
         const context = Module['audioContext'];
         if (!context) return 0;
         tesselAudio.context = context;
         tesselAudio.nodes = new Set();
+        // For the page, when the showing ends whichever way: the context is
+        // the page's and goes on, this showing's chunks must not.
+        Module['tesselReleaseSound'] = () => {
+            if (tesselAudio.nodes) _WebAudioStopAll();
+            _WebAudioClose();
+        };
         // Gecko answers outputLatency and getOutputTimestamp() by asking its
         // audio stream in another process, and on Linux with PulseAudio that
         // question was seen to deadlock the page's process for good when it
@@ -102,5 +108,6 @@ mergeInto(LibraryManager.library, {
     WebAudioClose: function() {
         tesselAudio.context = null;
         tesselAudio.nodes = null;
+        Module['tesselReleaseSound'] = null;
     },
 });

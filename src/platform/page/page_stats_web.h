@@ -12,7 +12,8 @@ extern "C" {
 void PageStatsShowState(const char* state);
 
 // One more frame presented, at this show time: frames, showTime and
-// frameGapMaxMs (the longest wait from one frame to the next); the first frame
+// frameGapMaxMs (the longest wait from one frame to the next); loops, the
+// times the show began again (--loop: its time went back); the first frame
 // at or after snapshotAt is kept as a PNG (snapshot, snapshotTime).
 void PageStatsShowFrame(float showSeconds);
 

@@ -27,6 +27,11 @@ mergeInto(LibraryManager.library, {
                 Math.max(stats['frameGapMaxMs'] || 0, now - stats['lastFrameAt']);
         }
         stats['lastFrameAt'] = now;
+        // Under --loop the show begins again from its start in the same
+        // showing: its time goes back.
+        if (stats['frames'] > 0 && showSeconds < (stats['showTime'] || 0) - 1) {
+            stats['loops'] = (stats['loops'] || 0) + 1;
+        }
         stats['frames'] = (stats['frames'] || 0) + 1;
         stats['showTime'] = showSeconds;
         // Read before the browser shows the frame and clears the canvas.

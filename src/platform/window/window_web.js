@@ -69,16 +69,31 @@ mergeInto(LibraryManager.library, {
         return document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0;
     },
 
+    // A lock granted after the window is gone is given back at once.
     PageHoldWakeLock: function() {
         if (!navigator.wakeLock) return;
+        Module['tesselWakeLockWanted'] = true;
         navigator.wakeLock.request('screen').then((lock) => {
-            Module['tesselWakeLock'] = lock;
+            if (Module['tesselWakeLockWanted']) {
+                Module['tesselWakeLock'] = lock;
+            } else {
+                lock.release().catch(() => {});
+            }
         }, () => {});
     },
 
     PageReleaseWakeLock: function() {
         const lock = Module['tesselWakeLock'];
+        Module['tesselWakeLockWanted'] = false;
         Module['tesselWakeLock'] = null;
         if (lock) lock.release().catch(() => {});
+    },
+
+    // The WebGL context the window draws with, for the page to lose when
+    // the showing ends (Module.tesselEndShowing, showing_scope_web.js).
+    PageKeepGlContext__deps: ['$GL'],
+    PageKeepGlContext: function(handle) {
+        const context = GL.getContext(handle);
+        Module['tesselGl'] = context ? context.GLctx : null;
     },
 });
