@@ -53,6 +53,7 @@ void PageLeaveFullScreen();
 int PageInFront();
 void PageHoldWakeLock();
 void PageReleaseWakeLock();
+void PageKeepGlContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle);
 }
 
 struct WindowSystem {};
@@ -240,6 +241,7 @@ GlContext* CreateGlContext(NativeWindow* window) {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle =
         emscripten_webgl_create_context(CanvasTarget, &attributes);
     if (handle <= 0) return nullptr;
+    PageKeepGlContext(handle);
     StartFixedFunction();
     return FromHandle(handle);
 }
