@@ -4,8 +4,6 @@ processes of each kind among those the browser started (the page's renderer
 holds the show's wasm memory; the browser's first blank tab and a spare
 renderer are far smaller)."""
 
-import os
-
 from webdriver import descendants
 
 # How each engine's processes are told apart, by a word of their command line.

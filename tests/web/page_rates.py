@@ -3,12 +3,13 @@ address to the question, and the frames a second of each scene, played in
 the window (answered No) from a seek into the scene. A measurement to run
 by hand, not a test: the figures are the machine's, not pass or fail.
 
-  page_rates.py ENGINE WEB_DIR [--seconds S] [--shots DIR]
+  page_rates.py ENGINE WEB_DIR [--seconds S] [--shots DIR] [--size ROWS]
                 [--chromium-renderer mesa|swiftshader]
 
 --shots DIR keeps a screenshot of each scene at the end of its measure.
 --chromium-renderer swiftshader runs Chromium headless on SwiftShader
 instead of on Mesa's llvmpipe through a display of its own (cdp.py).
+--size 1440 draws every scene at that height (?size=), not the window's.
 """
 
 import argparse
@@ -27,10 +28,10 @@ SCENES = (("logo", 0.0, 24.0), ("spinning cube", 24.0, 46.5), ("sea", 46.5, 69.5
           ("squid", 69.5, 96.0), ("explosion", 96.0, 100.0), ("star field", 100.0, 140.0))
 
 
-async def scene_rate(browser, address, start, end, seconds, shot):
+async def scene_rate(browser, address, start, end, seconds, shot, query):
     """Frames a second over up to `seconds` of the page's time inside the
     scene, played from a little after its start."""
-    page = await browser.open(f"{address}index.html#t={start + 0.3}")
+    page = await browser.open(f"{address}index.html{query}#t={start + 0.3}")
     await answer(page, "no-key")
     await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= {start + 0.3}", 600)
     # A frame or two to settle after the seek's catching up.
@@ -54,7 +55,7 @@ async def scene_rate(browser, address, start, end, seconds, shot):
     return frames / wall if wall > 0 else 0.0, frames, wall, last[2] - first[2], renderer
 
 
-async def measure(make_browser, web_dir, seconds, shots):
+async def measure(make_browser, web_dir, seconds, shots, query):
     async with web_server.serve(web_dir) as address, make_browser() as browser:
         began = time.monotonic()
         page = await browser.open(address + "index.html")
@@ -62,12 +63,12 @@ async def measure(make_browser, web_dir, seconds, shots):
         to_question = time.monotonic() - began
         await page.close()
         print(f"{browser.name} {browser.version}: the question {to_question:.2f} s after the "
-              "address was opened")
+              f"address was opened; scenes drawn at {query or 'the size of the window'}")
         for number, (name, start, end) in enumerate(SCENES, 1):
             shot = shots and os.path.join(
                 shots, f"{browser.name}-{number}-{name.replace(' ', '-')}.png")
             rate, frames, wall, show, renderer = await scene_rate(
-                browser, address, start, end, seconds, shot)
+                browser, address, start, end, seconds, shot, query)
             print(f"  {name:<13} {rate:5.1f} frames a second ({frames} frames in {wall:.1f} s, "
                   f"{show:.1f} s of show) [{renderer}]", flush=True)
 
@@ -78,6 +79,7 @@ def main():
     parser.add_argument("web_dir")
     parser.add_argument("--seconds", type=float, default=8.0)
     parser.add_argument("--shots")
+    parser.add_argument("--size", type=int)
     parser.add_argument("--chromium-renderer", choices=("mesa", "swiftshader"), default="mesa")
     options = parser.parse_args()
     extra = {"renderer": options.chromium_renderer} if options.engine == "chromium" else {}
@@ -86,7 +88,8 @@ def main():
 
     def make_browser():
         return engines.browser(options.engine, **extra)
-    asyncio.run(measure(make_browser, options.web_dir, options.seconds, options.shots))
+    query = f"?size={options.size}" if options.size else ""
+    asyncio.run(measure(make_browser, options.web_dir, options.seconds, options.shots, query))
 
 
 if __name__ == "__main__":

@@ -56,8 +56,8 @@ async def sharp(engine, web_dir, out_dir, capture):
     what they report. The show plays in step with its sound there."""
     scale = {"scale": 2} if engine.args[0] == "chromium" else {}
     async with web_server.serve(web_dir) as address, engine(**scale) as browser:
-        # In the spinning cube, whose edges show the pixels.
-        page = await browser.open(address + "index.html#t=30")
+        # In the logo, whose lit edges show the pixels.
+        page = await browser.open(address + "index.html#t=10")
         await page.wait_for(QUESTION_SHOWN, 120)
         await page.evaluate(WATCH)
         seen = await playing_at(page)
@@ -118,12 +118,13 @@ async def sizes(engine, web_dir, out_dir, capture):
             await page.close()
 
         try:
-            page = await browser.open(address + "index.html", before_page=SMALL_GPU)
+            # In the logo, well lit by then.
+            page = await browser.open(address + "index.html#t=10", before_page=SMALL_GPU)
         except page_driver.Unsupported:
             print(f"sizes: {browser.name} runs no script before the page's: no small GPU")
             return
         await page.wait_for(QUESTION_SHOWN, 120)
-        await page.evaluate(f"{STATS}.snapshotAt = 4")
+        await page.evaluate(f"{STATS}.snapshotAt = 10.5")
         seen = await playing_at(page)
         said = [line for line in page.console if "draws at most 1000x1000" in line]
         shot = await page.wait_for(f"{STATS}.snapshot", 300)
@@ -137,7 +138,7 @@ async def sizes(engine, web_dir, out_dir, capture):
             f"{STATS}.snapshot; }})")
         await page.screenshot(os.path.join(out_dir, "small-gpu.png"))
         print(f"sizes: a GPU of 1000x1000 at most: canvas {seen[0]}x{seen[1]}, said "
-              f"{said[:1]}; {lit:.1%} of the picture lit at 4 s")
+              f"{said[:1]}; {lit:.1%} of the picture lit at 10.5 s")
         assert shot and lit > 0.001, "the picture is black"
         assert seen == [999, 562], seen
         assert said, f"the console does not say so: {page.console[-10:]}"

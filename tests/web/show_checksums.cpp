@@ -6,14 +6,20 @@
 // outputs line by line, which proves the browser build computes the same show
 // to the last bit of every float.
 //
-// Nothing is drawn (no_cube_draw.cpp): the scenes' state never depends on GL.
-//   usage: show_checksums [--baseline]   (--baseline: the SSE2 loops only)
+// Nothing is drawn (no_cube_draw.cpp): the scenes' state never depends on GL,
+// nor on the screen's size, which the programs may pick from 360 to 2160
+// rows: --size= runs the same show with the screen (and so the credits'
+// font) at that height, and must print the same lines.
+//   usage: show_checksums [--baseline] [--size=ROWS]
+//     (--baseline: the SSE2 loops only)
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/loading_screen.h"
 #include "app/memory.h"
+#include "app/screen_size.h"
 #include "demo/demo_init.h"
 #include "demo/timeline.h"
 #include "platform/clock/virtual_clock.h"
@@ -56,7 +62,10 @@ std::uint64_t StepChecksum() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) LimitSimdLevel(SimdLevel::Baseline);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--baseline") == 0) LimitSimdLevel(SimdLevel::Baseline);
+        if (std::strncmp(argv[i], "--size=", 7) == 0) SetScreenHeight(std::atoi(argv[i] + 7));
+    }
     if (!AllocateScratchArena()) {
         std::fputs("show_checksums: no scratch arena\n", stderr);
         return 1;
