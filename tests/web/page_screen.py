@@ -53,7 +53,9 @@ async def in_step(page, engine, heard_s=1.5):
 async def sharp(engine, web_dir, out_dir, capture):
     """The canvas at the viewport's device pixels: in Chromium at two device
     pixels to a CSS pixel in a 1280x720 window, 2560x1440; in the others at
-    what they report. The show plays in step with its sound there."""
+    what they report. The show plays in step with its sound there. Watched
+    again in full screen (in Chromium after the window was made smaller),
+    the next canvas is the screen's device pixels."""
     scale = {"scale": 2} if engine.args[0] == "chromium" else {}
     async with web_server.serve(web_dir) as address, engine(**scale) as browser:
         # In the logo, whose lit edges show the pixels.
@@ -74,6 +76,18 @@ async def sharp(engine, web_dir, out_dir, capture):
         assert seen == wanted, f"the canvas is {seen}, not {wanted}"
         if scale:
             assert seen == [2560, 1440], seen
+
+        await page.press("Escape")
+        await page.wait_for(QUESTION_SHOWN, 120)
+        if scale:
+            await page.send("Emulation.setDeviceMetricsOverride", {
+                "width": 960, "height": 540, "deviceScaleFactor": 2, "mobile": False})
+        screen = await page.evaluate("[screen.width, screen.height, devicePixelRatio]")
+        again = await playing_at(page, "yes-click")
+        wanted = expected_size(*screen)
+        print(f"sharp: again in full screen on a screen of {screen[0]}x{screen[1]} at "
+              f"devicePixelRatio {screen[2]:g}: canvas {again[0]}x{again[1]}")
+        assert again == wanted, f"the canvas is {again} in full screen, not {wanted}"
 
 
 # What ?size= forces or is refused: (address, forced size or None, words said).
@@ -104,13 +118,17 @@ async def sizes(engine, web_dir, out_dir, capture):
             if words:
                 text = await page.wait_for(f"{STATS}.state === 'bad size' && {DIALOG_TEXT}", 120)
                 assert words in text, text
-                assert any(words in line for line in page.console), page.console
                 await page.click_selector("#answer-start")
             box = await page.wait_for(
                 f"{QUESTION_SHOWN} && (() => {{ const r = document.getElementById('stage')"
                 ".getBoundingClientRect(); return [r.width, r.height, devicePixelRatio]; })()",
                 120)
             seen = await playing_at(page)
+            if words:
+                # Said in the console too, with the size it plays at.
+                said = f"{words} a size the page draws"
+                assert any(said in line and f"{seen[0]}x{seen[1]}" in line
+                           for line in page.console), page.console
             wanted = forced or expected_size(*box)
             print(f"sizes: {query} {'forces' if forced else 'is said, and plays at'} "
                   f"{seen[0]}x{seen[1]}" + (f" (\"{text}\")" if words else ""))

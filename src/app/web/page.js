@@ -491,6 +491,12 @@
         current = null;
         if (!module) return;
         if (module.tesselEndShowing) module.tesselEndShowing();
+        // Emscripten's runtime hangs a getContext of its own on the canvas, a
+        // closure over the whole instance, and an engine may keep a canvas
+        // after it left the page (WebKitGTK keeps one whose WebGL context was
+        // lost, and with it every ended showing).
+        const canvas = module.canvas;
+        if (canvas) Object.keys(canvas).forEach((key) => delete canvas[key]);
         module.canvas = null;
         module.audioContext = null;
         freshCanvas();
@@ -520,6 +526,10 @@
         });
         stats.state = 'loading';
         stats.size = `${size.width}x${size.height}`;
+        if (forcedSize.error && !forcedSize.said) {
+            forcedSize.said = true;
+            console.warn(`tessel: ${forcedSize.error} It plays at ${stats.size}.`);
+        }
         let asked = false;
         const module = {
             canvas: freshCanvas(size),
@@ -571,7 +581,6 @@
     async function firstShowing() {
         if (seek.error) await sayFirst('bad seek', seek.error, 'Play from the start');
         if (forcedSize.error) {
-            console.warn('tessel: ' + forcedSize.error);
             await sayFirst('bad size', forcedSize.error, 'Play at the screen\'s size');
         }
         startShowing();
