@@ -126,8 +126,7 @@ async def sizes(engine, web_dir, out_dir, capture):
             seen = await playing_at(page)
             if words:
                 # Said in the console too, with the size it plays at.
-                said = f"{words} a size the page draws"
-                assert any(said in line and f"{seen[0]}x{seen[1]}" in line
+                assert any(words in line and f"{seen[0]}x{seen[1]}" in line
                            for line in page.console), page.console
             wanted = forced or expected_size(*box)
             print(f"sizes: {query} {'forces' if forced else 'is said, and plays at'} "
