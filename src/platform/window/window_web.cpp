@@ -195,10 +195,21 @@ void GetScreenSize(int* width, int* height) {
     PageScreenSize(width, height);
 }
 
+bool WindowScaledToScreen() {
+    return true;
+}
+
+void SayArgumentError(const char* text) {
+    // The page checks what it hands the program; this is for a hand-made one.
+    std::fprintf(stderr, "tessel: %s\n", text);
+}
+
 NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int height,
-                                 bool fullscreen, const PixelFormatRequest& format) {
+                                 WindowPlacement placement, const PixelFormatRequest& format) {
     if (windowMade || width <= 0 || height <= 0) return nullptr;
-    if (fullscreen && !selectedMode.chosen) return nullptr;
+    // A page's full screen is the browser's, whatever its screen's mode.
+    const bool fullscreen = placement != WindowPlacement::Windowed;
+    if (placement == WindowPlacement::FullScreenMode && !selectedMode.chosen) return nullptr;
     if (emscripten_set_canvas_element_size(CanvasTarget, width, height) !=
         EMSCRIPTEN_RESULT_SUCCESS)
         return nullptr;
