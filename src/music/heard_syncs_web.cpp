@@ -48,9 +48,16 @@ struct HeardSyncs::Releaser {
         if (!active->queue.Empty()) active->ReleaseDue();
     }
     static void OnTimer(void*) { Tick(); }
+    // The loop runs while an output is active and ends with the first frame
+    // after it: a loop left running would keep the instance, its memory and
+    // all, reachable from the page's frame callbacks after the showing.
     static EM_BOOL OnAnimationFrame(double, void*) {
+        if (!active) {
+            frameLoopStarted = false;
+            return EM_FALSE;
+        }
         Tick();
-        return EM_TRUE;  // for the life of the page: it looks only at the active syncs
+        return EM_TRUE;
     }
 
     // One output at a time.

@@ -127,12 +127,14 @@ async def showings(engine, web_dir, out_dir, capture):
         assert quiet == 0, f"{quiet} timer or frame callbacks ran with no showing"
         assert late == 0, f"{late} callbacks of ended showings arrived"
         if browser.name == "webkit":
-            # WebKitGTK 2.50 keeps every ended showing's instance, memory and
-            # all (about 55 MB each), whatever the page lets go of: its
-            # timers, frames, listeners, WebGL context and the canvas's own
-            # properties are given back as in the others, where nothing
-            # stays. What holds them there is not known yet.
-            print(f"showings: webkit keeps {memory[-1][1]} ended showings' wasm memories")
+            # JavaScriptCore's collector scans the stack conservatively and
+            # cannot be forced from a test: one ended showing may still be
+            # held when the last reading is taken, never more (before the
+            # stopped sound chunks' end handlers were dropped, all ten were
+            # kept, 55 MB each). Its process's memory moves by more than a
+            # showing between collections, so its count is what is asserted.
+            assert memory[-1][1] <= 1, \
+                f"{memory[-1][1]} wasm memories outlive their showings in WebKit"
             return
         assert memory[-1][1] == 0, f"{memory[-1][1]} wasm memories outlive their showings"
         assert growth <= FLAT_MB, \

@@ -94,6 +94,10 @@ mergeInto(LibraryManager.library, {
     WebAudioStopAll__deps: ['$tesselAudio'],
     WebAudioStopAll: function() {
         tesselAudio.nodes.forEach((node) => {
+            // Its handler is a closure of this instance, and an engine may
+            // keep a stopped node (and so the instance) until its end event,
+            // which a disconnected node need not get.
+            node.onended = null;
             try {
                 node.stop();
             } catch (e) {
