@@ -19,23 +19,6 @@ show_args=(--loop --t=135)
 # The channel's lines after "loop 2", the second run's.
 second_run() { awk 'seen {print} $0 == "loop 2" {seen = 1}' "$state" 2>/dev/null; }
 
-# wait_for_second_run_time SECONDS TIMEOUT: until the second run has stepped
-# a frame at that show time or later; prints that frame's time.
-wait_for_second_run_time() {
-  local second=$1 timeout=$2 deadline reached
-  deadline=$(($(now) + timeout * 1000))
-  for (( ; ; )); do
-    reached=$(second_run | awk -v s="$second" '$1 == "time" && $2 >= s {print $2; exit}')
-    if [ -n "$reached" ]; then
-      echo "$reached"
-      return 0
-    fi
-    kill -0 "$show_pid" 2>/dev/null || return 1
-    [ "$(now)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
 start_screen 1280x720
 export SDL_AUDIODRIVER=dummy
 start_show
@@ -53,7 +36,7 @@ echo "e2e loop: $end, then loop 2 $(seconds "$(ms_since "$started")")s after the
 [ "$(xwininfo -root -tree | grep -cE "$SHOW_WINDOW")" = 1 ] || fail "not exactly one show window"
 [ "$window" = "$(find_window "$SHOW_WINDOW" 1)" ] || fail "the show's window changed"
 
-at=$(wait_for_second_run_time 0 30) || fail "the second run stepped no frame"
+at=$(wait_for_show_time 0 30 "loop 2") || fail "the second run stepped no frame"
 first_scene=$(second_run | awk '$1 == "scene" {print $2, $3; exit}')
 echo "e2e loop: the second run starts with $first_scene, its first time line at ${at} s"
 # Its first frame's time: the clock may have moved a millisecond or two
@@ -66,7 +49,7 @@ awk -v t="$at" 'BEGIN {exit !(t < 0.5)}' || fail "the second run's times start a
 # and a dark one may pass is_cyan on a few dim pixels.
 is_lit_cyan() { is_cyan "$1" && channel_maxima "$1" | awk '{exit !($2 > 0.3)}'; }
 
-wait_for_second_run_time 5 60 >/dev/null || fail "the second run never reached 5 s"
+wait_for_show_time 5 60 "loop 2" >/dev/null || fail "the second run never reached 5 s"
 # From here the channel's latest time line is the second run's.
 at=$(wait_for_picture emblem_loop2 5 20 is_lit_cyan 60)
 echo "e2e loop: the emblem cyan at ${at} s of the second run"

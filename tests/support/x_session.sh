@@ -159,13 +159,16 @@ wait_for_state() {
   done
 }
 
-# wait_for_show_time SECONDS TIMEOUT: until the show has stepped a frame at
-# that show time or later; prints that frame's time.
+# wait_for_show_time SECONDS TIMEOUT [AFTER]: until the show has stepped a
+# frame at that show time or later; prints that frame's time. With AFTER, a
+# line of the channel ("loop 2"), only frames reported after it count.
 wait_for_show_time() {
-  local second=$1 timeout=$2 deadline reached
+  local second=$1 timeout=$2 after=${3:-} deadline reached
   deadline=$(($(now) + timeout * 1000))
   for (( ; ; )); do
-    reached=$(awk -v s="$second" '$1 == "time" && $2 >= s {print $2; exit}' "$state" 2>/dev/null)
+    reached=$(awk -v s="$second" -v after="$after" '
+      (after == "" || seen) && $1 == "time" && $2 >= s {print $2; exit}
+      $0 == after {seen = 1}' "$state" 2>/dev/null)
     if [ -n "$reached" ]; then
       echo "$reached"
       return 0
