@@ -226,7 +226,8 @@ void DrawLoadingScreen(void* context, int value) {
     const int width = ScreenWidth();
     const int height = ScreenHeight();
     const LoadingLayout& layout = NominalLayout(height);
-    const int pen = ScaleLayoutPixels(1, height) > 1 ? ScaleLayoutPixels(1, height) : 1;
+    // One pixel of the layout: 1 from 360 rows, 2 from 1620.
+    const int pen = ScaleLayoutPixels(1, height);
 
     BeginPixelDrawing(width, height);
 
