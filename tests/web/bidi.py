@@ -54,8 +54,8 @@ CALL_TIMEOUT_S = 60
 class Browser(page_driver.Browser):
     name = "firefox"
 
-    def __init__(self, webgl=True, window=(1280, 720)):
-        super().__init__(webgl, window)
+    def __init__(self, webgl=True, window=(1280, 720), scale=1):
+        super().__init__(webgl, window, scale)
         self.process = None
         self.profile = None
         self.socket = None
@@ -187,7 +187,8 @@ class Browser(page_driver.Browser):
         self.first_tabs = []
         width, height = (390, 844) if phone else self.window
         await self.send("browsingContext.setViewport",
-                        {"context": context, "viewport": {"width": width, "height": height}})
+                        {"context": context, "viewport": {"width": width, "height": height},
+                         "devicePixelRatio": self.scale})
         if before_page:
             await self.send("script.addPreloadScript",
                             {"functionDeclaration": f"() => {{ {before_page} }}",

@@ -66,9 +66,8 @@ class Browser(page_driver.Browser):
     name = "chromium"
 
     def __init__(self, webgl=True, window=(1280, 720), renderer="mesa", scale=1):
-        super().__init__(webgl, window)
+        super().__init__(webgl, window, scale)
         self.renderer = renderer
-        self.scale = scale
         self.flags = [] if webgl else ["--disable-webgl"]
         self.stack = contextlib.ExitStack()
         self.process = None

@@ -101,16 +101,19 @@ class Browser:
     """An engine started for one scenario, with its own profile (and its own
     display and sound server where it needs them), ended at the block's end.
 
-    webgl=False starts it with WebGL turned off. open() makes a new tab in
-    front of the others: at window's size, or as a phone held upright
-    (390x844) with a touch screen where the engine can pretend one."""
+    webgl=False starts it with WebGL turned off; scale=2 shows its pages at
+    two device pixels to a CSS pixel, as a high-density screen does. open()
+    makes a new tab in front of the others: at window's size, or as a phone
+    held upright (390x844) with a touch screen where the engine can pretend
+    one."""
 
     name = "?"
     version = "?"
 
-    def __init__(self, webgl=True, window=(1280, 720)):
+    def __init__(self, webgl=True, window=(1280, 720), scale=1):
         self.webgl = webgl
         self.window = window
+        self.scale = scale
 
     async def __aenter__(self):
         raise NotImplementedError

@@ -51,13 +51,12 @@ async def in_step(page, engine, heard_s=1.5):
 
 
 async def sharp(engine, web_dir, out_dir, capture):
-    """The canvas at the viewport's device pixels: in Chromium at two device
-    pixels to a CSS pixel in a 1280x720 window, 2560x1440; in the others at
-    what they report. The show plays in step with its sound there. Watched
-    again in full screen (in Chromium after the window was made smaller),
-    the next canvas is the screen's device pixels."""
-    scale = {"scale": 2} if engine.args[0] == "chromium" else {}
-    async with web_server.serve(web_dir) as address, engine(**scale) as browser:
+    """The canvas at the viewport's device pixels: at two device pixels to a
+    CSS pixel in a 1280x720 window, 2560x1440. The show plays in step with
+    its sound there. Watched again in full screen (in Chromium after the
+    window was made smaller), the next canvas is the screen's device
+    pixels."""
+    async with web_server.serve(web_dir) as address, engine(scale=2) as browser:
         # In the logo, whose lit edges show the pixels.
         page = await browser.open(address + "index.html#t=10")
         await page.wait_for(QUESTION_SHOWN, 120)
@@ -74,12 +73,11 @@ async def sharp(engine, web_dir, out_dir, capture):
               f"{rate:.1f} frames a second, show time {drift * 1000:+.0f} ms off its sound "
               f"(frames {gap * 1000:.0f} ms apart at most)")
         assert seen == wanted, f"the canvas is {seen}, not {wanted}"
-        if scale:
-            assert seen == [2560, 1440], seen
+        assert seen == [2560, 1440], seen
 
         await page.press("Escape")
         await page.wait_for(QUESTION_SHOWN, 120)
-        if scale:
+        if browser.name == "chromium":
             await page.send("Emulation.setDeviceMetricsOverride", {
                 "width": 960, "height": 540, "deviceScaleFactor": 2, "mobile": False})
         screen = await page.evaluate("[screen.width, screen.height, devicePixelRatio]")

@@ -31,8 +31,9 @@ MINIBROWSER = os.environ.get("TESSEL_MINIBROWSER",
                              "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
 XVFB = "/usr/bin/Xvfb"
 # The show's window fits; a phone's upright one is taller, which X lets a
-# window be.
-SCREEN = "1280x800x24"
+# window be. In device pixels: GDK_SCALE=2 makes every window twice as
+# large on the display.
+SCREEN = (1280, 800)
 
 # How long a call that is not a script may take before the browser is
 # taken for hung and ended.
@@ -190,8 +191,8 @@ def _zombie(pid):
 class Browser(page_driver.Browser):
     name = "webkit"
 
-    def __init__(self, webgl=True, window=(1280, 720)):
-        super().__init__(webgl, window)
+    def __init__(self, webgl=True, window=(1280, 720), scale=1):
+        super().__init__(webgl, window, scale)
         self.xvfb = None
         self.display = None
         self.driver = None
@@ -214,7 +215,7 @@ class Browser(page_driver.Browser):
         loop = asyncio.get_running_loop()
         self.display = await loop.run_in_executor(None, self._start_display)
         self.port = free_port()
-        environment = dict(os.environ, DISPLAY=f":{self.display}")
+        environment = dict(os.environ, DISPLAY=f":{self.display}", GDK_SCALE=str(self.scale))
         environment.pop("WAYLAND_DISPLAY", None)
         self.driver = subprocess.Popen([DRIVER, f"--port={self.port}"], env=environment,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -249,7 +250,8 @@ class Browser(page_driver.Browser):
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
-                [XVFB, "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                [XVFB, "-displayfd", str(write_end), "-screen", "0",
+                 f"{SCREEN[0] * self.scale}x{SCREEN[1] * self.scale}x24", "-nolisten", "tcp"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
             write_end = None
