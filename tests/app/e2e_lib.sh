@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Linux programs' end-to-end drivers (e2e_show.sh,
 # e2e_faults.sh, soak.sh, ../sanitizers/tsan_live_run.sh), on top of what
 # they share with the Wine driver (../support/x_session.sh): the show started
@@ -20,6 +21,7 @@ case "$(basename "$program")" in
   tessel1080*) SHOW_W=1920 SHOW_H=1080 ;;
   *) SHOW_W=1280 SHOW_H=720 ;;
 esac
+# shellcheck disable=SC2034 # for the drivers that source this
 SHOW_SIZE=${SHOW_W}x${SHOW_H}
 mkdir -p "$out"
 rm -f "$out"/*.png
@@ -100,7 +102,9 @@ traced_exit_code() {
 QUESTION='"bRIGHTMOOR 2011 - Tessel": \(\)'
 # Our own boxes are windows of the program, so they have its class; the
 # question comes before any show window and a failure box after it is gone.
+# shellcheck disable=SC2034 # for the drivers that source this
 OWN_QUESTION='"bRIGHTMOOR 2011 - Tessel": \("tessel'
+# shellcheck disable=SC2034 # for the drivers that source this
 SHOW_WINDOW='"bRIGHTMOOR 2011 - Tessel": \("tessel'
 
 answer_question() {

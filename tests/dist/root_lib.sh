@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the dist tests that run the Linux release in a Debian root
 # (root_show.sh, root_no_gl.sh): the checks before anything is made, the
 # tarball to unpack, the cached roots (scripts/debian-root) and the teardown

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts that run a Windows program under Wine on a virtual X
 # display of their own (tests/windows/wine_show.sh, tests/release/wine_dpi.sh):
 # the Wine prefix they run in and its teardown. Defines functions only; the

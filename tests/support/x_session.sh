@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts that run a show program on a virtual X display of
 # their own (tests/app/e2e_lib.sh and its drivers, tests/windows/wine_show.sh):
 # clock arithmetic, the display, finding windows, keys, waiting for the
@@ -36,11 +37,13 @@ seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 # A second argument gives the server's font path ("built-ins": no core fonts
 # but the cursor's, as on a desktop without X's font packages).
 start_screen() {
+  # shellcheck disable=SC2154 # out is the sourcing script's
   local size=$1 fd_file="$out/display" fonts=()
   [ -n "${2:-}" ] && fonts=(-fp "$2")
   rm -f "$fd_file"
   Xvfb -displayfd 3 -screen 0 "${size}x24" "${fonts[@]}" -nolisten tcp -noreset \
     3>"$fd_file" 2>"$out/xvfb.log" &
+  # shellcheck disable=SC2034 # for the sourcing script, which stops it
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     if [ -s "$fd_file" ]; then
