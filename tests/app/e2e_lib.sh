@@ -133,12 +133,13 @@ look_at_own_box() {
   y=$(xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')
   sleep 0.2
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.png"
-  [ "$w" -lt 700 ] && [ "$h" -lt 200 ] || fail "our $name box is ${w}x${h}, not a small box"
+  { [ "$w" -lt 700 ] && [ "$h" -lt 200 ]; } || fail "our $name box is ${w}x${h}, not a small box"
   local screen_w screen_h
   read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-  [ $((x * 2 + w - screen_w)) -le 1 ] && [ $((x * 2 + w - screen_w)) -ge -1 ] &&
-    [ $((y * 2 + h - screen_h)) -le 1 ] && [ $((y * 2 + h - screen_h)) -ge -1 ] ||
-    fail "our $name box at ${x},${y} is not centred"
+  {
+    [ $((x * 2 + w - screen_w)) -le 1 ] && [ $((x * 2 + w - screen_w)) -ge -1 ] &&
+      [ $((y * 2 + h - screen_h)) -le 1 ] && [ $((y * 2 + h - screen_h)) -ge -1 ]
+  } || fail "our $name box at ${x},${y} is not centred"
   local dark page focus
   dark=$(convert "$out/$name.png" -crop "${w}x$((h - 50))+0+0" -fx 'intensity<0.3' -format '%[fx:mean*w*h]' info:)
   page=$(convert "$out/$name.png" -format '%[pixel:p{5,5}]' info:)

@@ -12,6 +12,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work/build"
 for stub in tessel720 tessel-capture; do
+  # shellcheck disable=SC2016 # expanded by the stub when it runs
   printf '#!/bin/sh\necho "%s ran: $*" >&2\nexit ${STUB_EXIT:-0}\n' "$stub" >"$work/build/$stub"
   chmod +x "$work/build/$stub"
 done
