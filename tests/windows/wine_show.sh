@@ -132,8 +132,8 @@ same_palette_as_linux() {
   [ -x "${CAPTURE:-}" ] || fail "no capture tool to render the Linux picture (CAPTURE)"
   "$CAPTURE" --size 720 --stills "$second" --frames-dir "$out/linux" >"$out/capture.log" 2>&1 ||
     fail "the capture tool failed: $(tail -n 3 "$out/capture.log")"
-  local still
-  still=$(ls "$out/linux"/still-*.png | head -n1)
+  local stills=("$out/linux"/still-*.png) still
+  still=${stills[0]}
   grab_file "$still" "$out/linux_${second}s.png"
   wine_shares=$(colour_shares "$picture")
   linux_shares=$(colour_shares "$out/linux_${second}s.png")
