@@ -44,8 +44,8 @@ PREFERENCES = {
 }
 
 # The DOM's key values as WebDriver's key codes spell them.
-KEY_VALUES = {"y": "y", "n": "n", "Escape": "\ue00c", "Enter": "\ue007", "Tab": "\ue004"}
-SHIFT = "\ue008"
+KEY_VALUES = page_driver.WEBDRIVER_KEYS
+SHIFT = page_driver.WEBDRIVER_SHIFT
 
 # How long a protocol call may take before the browser counts as stuck.
 CALL_TIMEOUT_S = 60

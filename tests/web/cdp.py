@@ -58,8 +58,10 @@ RENDERER_FLAGS = {
 
 
 # The DOM's key values as the protocol's key events spell them.
-KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "Escape": ("Escape", 27),
-             "Enter": ("Enter", 13), "Tab": ("Tab", 9)}
+KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "q": ("KeyQ", 81), "Escape": ("Escape", 27),
+             "Enter": ("Enter", 13), "Tab": ("Tab", 9), " ": ("Space", 32),
+             "PageDown": ("PageDown", 34), "End": ("End", 35), "ArrowRight": ("ArrowRight", 39),
+             "ArrowDown": ("ArrowDown", 40), "Backspace": ("Backspace", 8)}
 
 
 class Browser(page_driver.Browser):

@@ -25,8 +25,13 @@ class Unsupported(RuntimeError):
     """The engine offers no way to do this."""
 
 
-# Keys as the scenarios name them (the DOM's key values).
-KEYS = ("y", "n", "Escape", "Enter", "Tab")
+# Keys as the scenarios name them (the DOM's key values), and as WebDriver's
+# actions spell them (the W3C's key codes), for the two engines driven by it.
+WEBDRIVER_KEYS = {"y": "y", "n": "n", "q": "q", "Escape": "\ue00c", "Enter": "\ue007",
+                  "Tab": "\ue004", " ": "\ue00d", "PageDown": "\ue00f", "End": "\ue010",
+                  "ArrowRight": "\ue014", "ArrowDown": "\ue015", "Backspace": "\ue003"}
+WEBDRIVER_SHIFT = "\ue008"
+KEYS = tuple(WEBDRIVER_KEYS)
 
 
 class Page:

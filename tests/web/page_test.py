@@ -22,6 +22,8 @@ Scenarios:
   esc        the question answered by Esc: one more key starts the show
              with its sound (page_visitor.py, as the ones below)
   keyboard   the focused button marked, Tab kept in the box, Return on No
+  keys       in the full-screen show every key but Esc ignored: still
+             playing, full screen and in focus; Esc then ends it
   address    #t= for the first showing only; a time outside the show said
   visit      favicon, no console error, the page's title back; from disk
   slow       the download's progress on a slow line
@@ -346,7 +348,8 @@ def main():
     scenarios = {"question": question, "checksums": functools.partial(checksums, native=native),
                  "seek": seek, "nowebgl": nowebgl, "nosimd": nosimd,
                  "throttled": throttled, "gap": gap, "esc": page_visitor.esc_sound,
-                 "keyboard": page_visitor.keyboard, "address": page_visitor.address,
+                 "keyboard": page_visitor.keyboard, "keys": page_visitor.keys,
+                 "address": page_visitor.address,
                  "visit": page_visitor.visit, "slow": page_visitor.slow,
                  "phone": page_visitor.phone, "hidden": page_lifecycle.hidden,
                  "frozen": page_lifecycle.frozen, "sharp": page_screen.sharp,

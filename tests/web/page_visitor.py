@@ -56,6 +56,38 @@ async def keyboard(engine, web_dir, out_dir, capture):
               "Return on No answers No")
 
 
+# Keys a visitor may press during the show, with Shift or not.
+STRAY_KEYS = ((" ", False), ("ArrowDown", False), ("ArrowRight", False), ("PageDown", False),
+              ("End", False), ("Enter", False), ("Tab", False), ("Tab", True), ("q", False),
+              ("y", False), ("n", False), ("Backspace", False))
+WHERE = ("[document.fullscreenElement !== null, document.hasFocus(), scrollX, scrollY, "
+         "location.href]")
+
+
+async def keys(engine, web_dir, out_dir, capture):
+    """Every key but Esc is the show's to ignore: in full screen each one
+    leaves it playing, full screen, the page in focus, unscrolled, at its
+    address. Esc then ends it and the question is back."""
+    async with web_server.serve(web_dir) as base, engine() as browser:
+        page = await browser.open(base + "index.html#t=30")
+        await answer(page, "yes-click")
+        await page.wait_for(f"{PLAYING} && {STATS}.frames > 5", 300)
+        before = await page.evaluate(WHERE)
+        assert before[:2] == [True, True], f"the show is not full screen in focus: {before}"
+        for key, shift in STRAY_KEYS:
+            frames = await page.evaluate(f"{STATS}.frames")
+            await page.press(key, shift=shift)
+            await page.wait_for(f"{PLAYING} && {STATS}.frames > {frames + 2}", 120)
+            where = await page.evaluate(WHERE)
+            assert where == before, f"after {'Shift+' if shift else ''}{key!r}: {where}, " \
+                f"not {before}"
+        await page.screenshot(os.path.join(out_dir, "after-keys.png"))
+        await page.press("Escape")
+        await page.wait_for(QUESTION_SHOWN, 60)
+        print(f"keys: {len(STRAY_KEYS)} keys left the full-screen show playing in focus; "
+              "Esc then ended it")
+
+
 async def started_at(page):
     """Answers No, then the show time of the first frame the page reports."""
     await answer(page, "no-key")

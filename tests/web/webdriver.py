@@ -40,8 +40,8 @@ SCREEN = (1280, 800)
 CALL_TIMEOUT_S = 60
 
 # The DOM's key values as WebDriver's key actions spell them.
-KEY_VALUES = {"y": "y", "n": "n", "Escape": "\ue00c", "Enter": "\ue007", "Tab": "\ue004"}
-SHIFT = "\ue008"
+KEY_VALUES = page_driver.WEBDRIVER_KEYS
+SHIFT = page_driver.WEBDRIVER_SHIFT
 
 # WebKitGTK's driver keeps no console log, and a setting that would print it
 # reaches only MiniBrowser's first window, not those made for automation.

@@ -81,16 +81,23 @@ struct SelectedMode {
     int width = 0, height = 0;
 } selectedMode;
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    if (std::strcmp(event->key, "Escape") != 0) return EM_FALSE;
-    quitRequested = true;
-    return EM_TRUE;
-}
-
 bool InFullScreen() {
     EmscriptenFullscreenChangeEvent status{};
     return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
            status.isFullscreen;
+}
+
+// Esc ends the show. Tab in a full-screen show is kept from the browser: the
+// page has nothing to focus then, so the browser would hand the focus to its
+// own controls behind the show, and the next Esc would be the browser's,
+// leaving full screen with the show playing on in a window. Every other key
+// keeps what the browser does with it.
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    if (std::strcmp(event->key, "Escape") == 0) {
+        quitRequested = true;
+        return EM_TRUE;
+    }
+    return std::strcmp(event->key, "Tab") == 0 && fullScreenShow && InFullScreen();
 }
 
 // Visibility and focus, both ways. The page that comes back in front still
