@@ -35,7 +35,7 @@ version=$(git -C "$copy" describe --tags --always --dirty)
 epoch=$(git -C "$copy" log -1 --format=%ct)
 linux=tessel-$version-linux-x86_64
 windows=tessel-$version-windows-x64
-names=$(cd "$dist" && ls | tr '\n' ' ')
+names=$(cd "$dist" && shopt -s nullglob && for f in *; do printf '%s ' "$f"; done)
 if [ "$names" != "SHA256SUMS $linux.tar.gz $windows.zip " ]; then
   fail "dist/ holds '$names', not the two archives of $version and SHA256SUMS"
   exit 1
@@ -74,8 +74,10 @@ dos_times=$(sed -n 's/.*last modified on (DOS date\/time): *//p' <<<"$details" |
 [ "$dos_times" = "$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y %b %-d %T')" ] ||
   fail "the zip's MS-DOS times are $dos_times, not the commit's in UTC"
 ut_times=$(sed -n 's/.*last modified on (UT extra field modtime): *\(.*\) UTC$/\1/p' <<<"$details")
-[ "$(wc -l <<<"$ut_times")" = 4 ] && [ "$(sort -u <<<"$ut_times")" = "$(date -u -d "@$epoch" '+%Y %b %-d %T')" ] ||
-  fail "the zip's extended times are '$(sort -u <<<"$ut_times" | tr '\n' ' ')', not the commit's on all 4 entries"
+{
+  [ "$(wc -l <<<"$ut_times")" = 4 ] &&
+    [ "$(sort -u <<<"$ut_times")" = "$(date -u -d "@$epoch" '+%Y %b %-d %T')" ]
+} || fail "the zip's extended times are '$(sort -u <<<"$ut_times" | tr '\n' ' ')', not the commit's on all 4 entries"
 
 rm -rf "$work"
 mkdir -p "$work"

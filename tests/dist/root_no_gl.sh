@@ -55,10 +55,12 @@ fail() {
 }
 shot() { import -window root "$out/$1.png"; }
 
+# shellcheck disable=SC2016 # expanded by the root's sh
 echo "root_no_gl: $(debian_run "$root" sh -c '. /etc/os-release; echo "$PRETTY_NAME"')"
 gl=$(debian_run "$root" ldconfig -p | grep -E 'lib(GL|GLX|OpenGL|EGL|GLdispatch)[._]' | sed 's/^\s*//')
 [ -z "$gl" ] || fail "the root has OpenGL: $gl"
 libraries=$(debian_run "$root" ldd "/opt/tessel/$program")
+# shellcheck disable=SC2001 # a prefix on every line, which ${//} cannot anchor
 echo "$libraries" | sed "s/^/root_no_gl: ldd $program: /"
 grep -q 'not found' <<<"$libraries" && fail "$program needs a library the root does not have"
 

@@ -45,6 +45,7 @@ fail() {
   echo "root_show $suite: FAIL: $*"
   exit 1
 }
+# shellcheck disable=SC2016 # expanded by the root's sh
 echo "root_show: $(debian_run "$root" sh -c '. /etc/os-release; echo "$PRETTY_NAME"'), glibc $(debian_run "$root" ldd --version | head -n 1 | awk '{print $NF}')"
 for tool in cc gcc g++ c++ ld; do
   debian_run "$root" sh -c "command -v $tool" >/dev/null && fail "the root has a $tool"
@@ -52,6 +53,7 @@ done
 debian_run "$root" ldconfig -p | grep -q 'libGLU\.so' && fail "the root has libGLU"
 for program in "${programs[@]}"; do
   libraries=$(debian_run "$root" ldd "/opt/tessel/$program")
+  # shellcheck disable=SC2001 # a prefix on every line, which ${//} cannot anchor
   echo "$libraries" | sed "s/^/root_show: ldd $program: /"
   grep -q 'not found' <<<"$libraries" && fail "$program needs a library the root does not have"
   # These runs are about the programs starting and stopping where a user
