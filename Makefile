@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check clean windows web serve-web
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check lint clean windows web serve-web
 
 all: build
 
@@ -17,7 +17,7 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-test: build format-check
+test: build format-check lint
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 test-tsan: deps
@@ -104,6 +104,30 @@ format:
 format-check: deps
 	@$(FORMATTED) | xargs clang-format --dry-run --Werror \
 		|| { echo "format-check: run make format"; exit 1; }
+
+# Every shell script in the tree through shellcheck (.shellcheckrc): the *.sh
+# files, and those without an extension whose first line is a bash or sh
+# shebang or, in a library that is only sourced, a `# shellcheck shell=`
+# directive. Every Python file (*.py, or a python3 shebang) through pyflakes3.
+lint: deps
+	@status=0; \
+	git ls-files -co --exclude-standard | while read -r f; do \
+		[ -f "$$f" ] || continue; \
+		case "$${f##*/}" in \
+			*.sh) echo "$$f" ;; \
+			*.*) ;; \
+			*) head -n1 "$$f" | grep -qE '^(#!.*[/ ](ba)?sh( |$$)|# shellcheck shell=)' && echo "$$f" ;; \
+		esac; \
+	done | xargs -r -d '\n' shellcheck || status=1; \
+	git ls-files -co --exclude-standard | while read -r f; do \
+		[ -f "$$f" ] || continue; \
+		case "$${f##*/}" in \
+			*.py) echo "$$f" ;; \
+			*.*) ;; \
+			*) head -n1 "$$f" | grep -qE '^#!.*[/ ]python3?( |$$)' && echo "$$f" ;; \
+		esac; \
+	done | xargs -r -d '\n' pyflakes3 || status=1; \
+	[ $$status = 0 ] || { echo "lint: fix what shellcheck and pyflakes3 say above, then run make lint"; exit 1; }
 
 clean:
 	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz build-windows $(WEB_BUILD_DIR)
