@@ -105,29 +105,9 @@ format-check: deps
 	@$(FORMATTED) | xargs clang-format --dry-run --Werror \
 		|| { echo "format-check: run make format"; exit 1; }
 
-# Every shell script in the tree through shellcheck (.shellcheckrc): the *.sh
-# files, and those without an extension whose first line is a bash or sh
-# shebang or, in a library that is only sourced, a `# shellcheck shell=`
-# directive. Every Python file (*.py, or a python3 shebang) through pyflakes3.
+# Every shell script through shellcheck, every Python file through pyflakes3.
 lint: deps
-	@status=0; \
-	git ls-files -co --exclude-standard | while read -r f; do \
-		[ -f "$$f" ] || continue; \
-		case "$${f##*/}" in \
-			*.sh) echo "$$f" ;; \
-			*.*) ;; \
-			*) head -n1 "$$f" | grep -qE '^(#!.*[/ ](ba)?sh( |$$)|# shellcheck shell=)' && echo "$$f" ;; \
-		esac; \
-	done | xargs -r -d '\n' shellcheck || status=1; \
-	git ls-files -co --exclude-standard | while read -r f; do \
-		[ -f "$$f" ] || continue; \
-		case "$${f##*/}" in \
-			*.py) echo "$$f" ;; \
-			*.*) ;; \
-			*) head -n1 "$$f" | grep -qE '^#!.*[/ ]python3?( |$$)' && echo "$$f" ;; \
-		esac; \
-	done | xargs -r -d '\n' pyflakes3 || status=1; \
-	[ $$status = 0 ] || { echo "lint: fix what shellcheck and pyflakes3 say above, then run make lint"; exit 1; }
+	@bash scripts/lint
 
 clean:
 	@rm -rf $(BUILD_DIR) build-tsan build-asan build-fuzz build-windows $(WEB_BUILD_DIR)
