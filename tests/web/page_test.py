@@ -35,8 +35,8 @@ Scenarios:
              queued, then back: the picture waits for the sound, and the
              show plays on to its end (page_lifecycle.py; Chromium only,
              the one engine that lets a test freeze a page)
-  sharp      the canvas at the viewport's device pixels (Chromium at two to
-             a CSS pixel: 2560x1440), the show in step with its sound there
+  sharp      the canvas at the viewport's device pixels (two to a CSS
+             pixel: 2560x1440), the show in step with its sound there
              (page_screen.py, as the two below)
   sizes      ?size=1440 forces 2560x1440, ?size=abc and ?size=999 are said;
              a GPU that draws less (a stand-in, Chromium) gets its largest
