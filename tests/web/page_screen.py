@@ -130,6 +130,11 @@ async def sizes(engine, web_dir, out_dir, capture):
             print(f"sizes: {query} {'forces' if forced else 'is said, and plays at'} "
                   f"{seen[0]}x{seen[1]}" + (f" (\"{text}\")" if words else ""))
             assert seen == wanted, f"{query}: the canvas is {seen}, not {wanted}"
+            # Ended before its tab is closed: Firefox, closing a tab that
+            # played at 2560x1440 on a loaded machine, once left the next
+            # tab's key unanswered for a minute.
+            await page.press("Escape")
+            await page.wait_for(QUESTION_SHOWN, 120)
             await page.close()
 
         try:
