@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check lint clean windows web serve-web
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check lint clean windows web serve-web lighthouse
 
 all: build
 
@@ -32,15 +32,24 @@ windows: deps
 	@cmake --build build-windows -j $(JOBS)
 
 # The show for the browser (scripts/build-web): build-web/index.html beside
-# tessel.js/.wasm (either size, every asset inside); served on
-# 127.0.0.1 by serve-web (PORT, default 8000).
+# tessel.js/.wasm (either size, every asset inside), the shared link's card
+# (a still from the native capture tool) and compressed copies; served on
+# 127.0.0.1 by serve-web (PORT, default 8000). SITE_URL=https://... is the
+# address the site is served from, which the card's picture needs.
 WEB_BUILD_DIR ?= build-web
-web: deps
-	@bash scripts/build-web $(WEB_BUILD_DIR)
+web: configure
+	@python3 scripts/web-site --check
+	@cmake --build --preset $(PRESET) --target tessel-capture -j $(JOBS)
+	@TESSEL_CAPTURE=$(CURDIR)/$(BUILD_DIR)/tessel-capture bash scripts/build-web $(WEB_BUILD_DIR)
 
 PORT ?= 8000
 serve-web: web
 	@python3 scripts/serve-web $(WEB_BUILD_DIR) --port $(PORT)
+
+# Lighthouse's audit of the page as a phone and as a desktop, in Chromium
+# (scripts/lighthouse): the scores printed, the reports in build/lighthouse/.
+lighthouse: web
+	@bash scripts/lighthouse $(WEB_BUILD_DIR)
 
 test-asan: deps
 	@cmake --preset asan >/dev/null
