@@ -26,7 +26,9 @@ Scenarios:
              playing, full screen and in focus; Esc then ends it
   address    #t= for the first showing only; a time outside the show said
   visit      favicon, no console error, the page's title back; from disk
-  slow       the download's progress on a slow line
+  slow       on a slow line the question at first paint, the download's
+             progress after the answer, the show full screen with its
+             sound; the line broken off after the answer, said
   phone      a phone held upright turned, or told to turn
   hidden     another tab in front of the full-screen show for longer than
              the sound queued, then the show's again: it plays on in the

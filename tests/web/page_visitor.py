@@ -1,8 +1,9 @@
 """The paths visitors take every day, beyond the straight one: an answer by
 Esc, the keyboard alone, an address with a seek, a whole visit's console and
-icon, a slow line, a page opened from disk, a phone held upright. Each
+icon, a slow or broken line, a page opened from disk, a phone held upright. Each
 scenario is one of page_test.py's; they share its helpers."""
 
+import asyncio
 import os
 
 import web_server
@@ -151,20 +152,66 @@ async def visit(engine, web_dir, out_dir, capture):
 
 
 async def slow(engine, web_dir, out_dir, capture):
-    """On a slow line the download shows its progress in bytes."""
-    async with web_server.serve(web_dir, bits_per_second=1_600_000) as base, \
-            engine() as browser:
-        page = await browser.open(base + "index.html")
-        text = await page.wait_for(
-            "!document.getElementById('loading').hidden && "
-            "document.getElementById('loading-bar').value > 300000 && "
-            "document.getElementById('loading-text').textContent", 120)
-        await page.screenshot(os.path.join(out_dir, "download-progress.png"))
-        assert " of " in text and "MB" in text, text
-        await page.wait_for(QUESTION_SHOWN, 300)
-        hidden = await page.evaluate("document.getElementById('loading').hidden")
-        assert hidden, "the progress stays after the download"
-        print(f"slow: at 1.6 Mbit/s the page shows \"{text}\", then the question")
+    """On a line of 1.6 Mbit/s the question comes at the page's first paint,
+    before a tenth of the program has arrived. Answered Yes while the
+    program is held midway, the download's progress shows; let go, the show
+    plays full screen with its sound. Then the line breaks off after the
+    answer: the page says the connection failed, out of full screen."""
+    program = os.path.join(web_dir, "tessel.wasm")
+    # Held at a fifth of the smallest copy the browser may take, so that it
+    # is midway whichever it takes.
+    smallest = min(os.path.getsize(program + suffix)
+                   for suffix in ("", ".br", ".gz") if os.path.exists(program + suffix))
+    loop = asyncio.get_running_loop()
+    for how in ("go on", "break off"):
+        hold = web_server.Hold(at=smallest // 5)
+        async with web_server.serve(web_dir, bits_per_second=1_600_000, hold=hold) as base, \
+                engine() as browser:
+            page = await browser.open(base + "index.html")
+            await page.wait_for(QUESTION_SHOWN, 120)
+            download = await page.evaluate(f"{STATS}.download")
+            assert download["total"] > 0, download
+            assert download["whenAsked"] < download["total"] / 10, \
+                f"the question waited for {download['whenAsked']} of {download['total']} bytes"
+            await answer(page, "yes-key")
+            # The answer came before the download's end, which waits for the test.
+            assert await page.evaluate(f"{STATS}.download.received < {STATS}.download.total")
+            assert await loop.run_in_executor(None, hold.reached.wait, 120), \
+                "the program's download never reached the hold"
+            text = await page.wait_for(
+                f"{STATS}.state === 'loading' && !document.getElementById('loading').hidden && "
+                "document.getElementById('loading-bar').value > 0 && "
+                "document.getElementById('loading-text').textContent", 120)
+            assert " of " in text and "MB" in text, text
+            hold.release(how)
+            if how == "go on":
+                await page.screenshot(os.path.join(out_dir, "download-progress.png"))
+                await page.wait_for(f"{PLAYING} && {STATS}.frames > 10", 300)
+                heard = await page.wait_for(
+                    f"{STATS}.audioFramesPlayed > 0 && {STATS}.audioFramesPlayed", 60)
+                await page.wait_for(f"{STATS}.audioFramesPlayed > {heard + 22050}", 60)
+                shown = await page.evaluate(
+                    f"[{STATS}.window, document.fullscreenElement !== null, "
+                    "document.getElementById('loading').hidden, "
+                    "navigator.audioSession ? navigator.audioSession.type : null]")
+                window, full_screen, progress_gone, session = shown
+                assert window == "full screen" and full_screen, shown
+                assert progress_gone, "the progress stays after the download"
+                # Where the engine knows the word, the sound is said to be
+                # playback (so that a silenced iPhone plays it).
+                assert session in (None, "playback"), session
+                print(f"slow: the question at {download['whenAsked']} of {download['total']} "
+                      f"bytes; answered Yes midway, the page showed \"{text}\"; the show then "
+                      f"played full screen with its sound; audio session: "
+                      f"{session or 'none in this engine'}")
+            else:
+                said = await page.wait_for(
+                    f"{STATS}.state === 'failed' && document.body.innerText", 120)
+                await page.screenshot(os.path.join(out_dir, "download-broke-off.png"))
+                assert "could not be downloaded: the connection failed" in said, said
+                await page.wait_for("document.fullscreenElement === null", 30)
+                print("slow: the line broke off after the answer; the page says "
+                      + " / ".join(line for line in said.splitlines() if line))
 
 
 async def phone(engine, web_dir, out_dir, capture):

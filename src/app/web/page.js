@@ -1,5 +1,6 @@
-// The page around the show: it loads the program (showing the download's
-// progress), asks the start-up question, and runs one fresh instance of the
+// The page around the show: it asks the start-up question at its first
+// paint while the program downloads behind the box (the download's progress
+// shows after the answer, until the show can start), and runs one fresh instance of the
 // program per showing at the screen's device pixels (below), draws the
 // program's message boxes as dialogs (answered with the mouse or the keys Y,
 // N, Return and Esc; Return answers with the focused button), starts the
@@ -60,9 +61,21 @@
     const rotateHint = document.getElementById('rotate-hint');
 
     let audioContext = null;
-    let compiled = null;   // the program's WebAssembly module, compiled once
-    let current = null;    // the running showing's module object
-    let gpuLimits = null;  // {width, height} the GPU draws at most, read once
+    let programScript = null;  // the program's JavaScript, loaded once
+    let compiled = null;       // the program's WebAssembly module, compiled once
+    // The program's bytes: what has arrived of how many (the build writes
+    // the uncompressed size into the page, as a compressed response does not
+    // say it), and how many had arrived when the question was first shown.
+    const download = {
+        received: 0,
+        total: Number(loading.dataset.programBytes) || 0,
+        whenAsked: null,
+    };
+    stats.download = download;
+    let downloading = false;  // the module's download or compilation under way
+    let lostDownload = null;  // the download's connection lost midway, said as such
+    let current = null;       // the running showing's module object
+    let gpuLimits = null;     // {width, height} the GPU draws at most, read once
     // The address's seek, for the first showing only: "watch again" starts
     // at the beginning.
     let seek = seekFromAddress(window.location.hash);
@@ -82,6 +95,7 @@
         stats.syncLookGapMaxMs = 0;
         delete stats.lastSyncLookAt;
         delete stats.answer;
+        delete stats.window;
     }
 
     function showNotice(text) {
@@ -200,6 +214,9 @@
         const AudioContextClass = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextClass) return;
         try {
+            // The show's sound is its music, not a page's incidental beeps:
+            // said so, Safari plays it on an iPhone whose ringer is silenced.
+            if (navigator.audioSession) navigator.audioSession.type = 'playback';
             if (!audioContext) audioContext = new AudioContextClass();
             if (audioContext.state !== 'running') audioContext.resume().catch(() => {});
         } catch (error) {
@@ -393,8 +410,11 @@
 
     function megabytes(bytes) { return (bytes / 1e6).toFixed(1); }
 
-    function showProgress(received, total) {
-        loading.hidden = false;
+    // The download's progress, shown once the question is answered (the box
+    // covers the stage until then).
+    function showProgress() {
+        const {received, total} = download;
+        if (stats.state === 'loading') loading.hidden = false;
         if (total > 0) {
             loadingBar.max = total;
             loadingBar.value = Math.min(received, total);
@@ -406,55 +426,86 @@
         }
     }
 
-    // The program's bytes as they arrive, counted for the progress bar. The
-    // length is the response's own only when it is not compressed.
-    function countedResponse(response) {
+    function lostConnection(url) {
+        return new Error(
+            `${url} could not be downloaded: the connection failed. ` +
+            'Check it and reload the page.');
+    }
+
+    // The program's bytes as they arrive, counted for the progress bar (a
+    // compressed response's body comes decompressed, so the count is in the
+    // program's own bytes). A connection lost midway is said as such, not as
+    // whatever the engine's compiler makes of a short module.
+    function countedResponse(url, response) {
         const encoded = response.headers.get('Content-Encoding');
-        const total = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
-        let received = 0;
-        showProgress(0, total);
+        if (!encoded)
+            download.total = Number(response.headers.get('Content-Length')) || download.total;
+        download.received = 0;
+        showProgress();
         if (!response.body || !window.ReadableStream) return response;
         const reader = response.body.getReader();
         const counted = new ReadableStream({
             async pull(controller) {
-                const {done, value} = await reader.read();
-                if (done) {
+                let chunk;
+                try {
+                    chunk = await reader.read();
+                } catch (error) {
+                    lostDownload = lostConnection(url);
+                    controller.error(lostDownload);
+                    return;
+                }
+                // Some engines end a body cut short by a closed connection as
+                // if it were whole: the program's size tells.
+                if (chunk.done && download.received < download.total) {
+                    lostDownload = lostConnection(url);
+                    controller.error(lostDownload);
+                    return;
+                }
+                if (chunk.done) {
                     controller.close();
                     return;
                 }
-                received += value.byteLength;
-                showProgress(received, total);
-                controller.enqueue(value);
+                download.received += chunk.value.byteLength;
+                showProgress();
+                controller.enqueue(chunk.value);
             },
         });
         return new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
     }
 
-    function download(url) {
+    function fetchProgram(url) {
         return fetch(url).then(
             (response) => {
                 if (!response.ok) {
                     throw new Error(`${url} could not be downloaded (${response.status} ${
                         response.statusText}). Reload the page to try again.`);
                 }
-                return countedResponse(response);
+                return countedResponse(url, response);
             },
             () => {
-                throw new Error(
-                    `${url} could not be downloaded: the connection failed. ` +
-                    'Check it and reload the page.');
+                throw lostConnection(url);
             });
     }
 
+    // Compiled once, from the page's start: a download that failed is tried
+    // again when the show next needs it.
     function compileProgram() {
         if (!compiled) {
             const url = build + '.wasm';
-            compiled = download(url)
+            lostDownload = null;
+            downloading = true;
+            compiled = fetchProgram(url)
                            .then(
                                (response) => WebAssembly.compileStreaming ?
                                    WebAssembly.compileStreaming(response) :
                                    response.arrayBuffer().then((b) => WebAssembly.compile(b)))
+                           // A compiler fed a body that broke off reports a
+                           // fault of its own: the lost connection is the news.
+                           .catch((error) => {
+                               throw lostDownload || error;
+                           })
                            .finally(() => {
+                               downloading = false;
                                loading.hidden = true;
                            });
             compiled.catch(() => {
@@ -462,6 +513,24 @@
             });
         }
         return compiled;
+    }
+
+    // The program's JavaScript, loaded once; tried again like the module.
+    function loadProgramScript() {
+        if (!programScript) {
+            programScript = new Promise((resolve, reject) => {
+                const script = document.createElement('script');
+                script.src = build + '.js';
+                script.onload = resolve;
+                script.onerror = () => {
+                    script.remove();
+                    programScript = null;
+                    reject(lostConnection(script.src.split('/').pop()));
+                };
+                document.body.append(script);
+            });
+        }
+        return programScript;
     }
 
     // Each showing draws on a canvas of its own, at its own size: a WebGL
@@ -502,24 +571,23 @@
         freshCanvas();
     }
 
+    // A start that failed leaves full screen, which the answer may have
+    // entered: the message is read in the page.
     function fail(text) {
         endShowing();
         stats.state = 'failed';
         loading.hidden = true;
+        leaveFullScreen();
         showNotice(text);
     }
 
-    // A showing: the question (once the program is here), then the program's
-    // instance at the size picked in the answer.
+    // A showing: the question at once (the program goes on downloading
+    // behind it), then the program's instance at the size picked in the
+    // answer, once it is here.
     async function startShowing() {
         resetStats();
         notice.hidden = true;
-        try {
-            await compileProgram();
-        } catch (error) {
-            fail('The show could not start: ' + error.message);
-            return;
-        }
+        if (download.whenAsked === null) download.whenAsked = download.received;
         let size = null;
         const yes = await askYesNo(QUESTION_CAPTION, QUESTION_TEXT, (fullScreen) => {
             size = pickSize(fullScreen);
@@ -529,6 +597,14 @@
         if (forcedSize.error && !forcedSize.said) {
             forcedSize.said = true;
             console.warn(`tessel: ${forcedSize.error} It plays at ${stats.size}.`);
+        }
+        try {
+            const program = compileProgram();
+            if (downloading) showProgress();
+            await Promise.all([loadProgramScript(), program]);
+        } catch (error) {
+            fail('The show could not start: ' + error.message);
+            return;
         }
         let asked = false;
         const module = {
@@ -626,12 +702,11 @@
         if (typeof window.WebGLRenderingContext === 'undefined') {
             window.WebGLRenderingContext = function WebGLRenderingContext() {};
         }
-        const script = document.createElement('script');
-        script.src = build + '.js';
-        script.onload = firstShowing;
-        script.onerror = () => fail(`The show could not be loaded (${
-            build}.js could not be downloaded). Check the connection and reload the page.`);
-        document.body.append(script);
+        // The program downloads while the visitor reads the question; a
+        // failure here is said only if it lasts past the answer.
+        loadProgramScript().catch(() => {});
+        compileProgram().catch(() => {});
+        firstShowing();
     }
 
     loadProgram();

@@ -11,6 +11,10 @@ extern "C" {
 // Module.onShowState is told too.
 void PageStatsShowState(const char* state);
 
+// The show's window as the program made it, after the question: window is
+// "full screen" or "window".
+void PageStatsWindow(bool fullScreen);
+
 // One more frame presented, at this show time: frames, showTime and
 // frameGapMaxMs (the longest wait from one frame to the next); loops, the
 // times the show began again (--loop: its time went back); the first frame

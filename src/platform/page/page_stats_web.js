@@ -17,6 +17,12 @@ mergeInto(LibraryManager.library, {
         if (listener) listener(text);
     },
 
+    PageStatsWindow__deps: ['$tesselPageStats'],
+    PageStatsWindow: function(fullScreen) {
+        const stats = tesselPageStats();
+        if (stats) stats['window'] = fullScreen ? 'full screen' : 'window';
+    },
+
     PageStatsShowFrame__deps: ['$tesselPageStats'],
     PageStatsShowFrame: function(showSeconds) {
         const stats = tesselPageStats();

@@ -221,6 +221,7 @@ NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int hei
         EMSCRIPTEN_RESULT_SUCCESS)
         return nullptr;
     PageSetTitle(title);
+    PageStatsWindow(fullscreen);
     canvasWindow = NativeWindow{width, height, format};
     windowMade = true;
     quitRequested = false;
