@@ -241,7 +241,15 @@ class Page(page_driver.Page):
             raise ProtocolError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
+    # Chromium drops input that reaches a page before its first frame is on
+    # the screen, and the page's question shows while the page is still
+    # loading: input waits for two animation frames (half a second at most,
+    # for a page in the background, which gets none).
+    PAINTED = ("new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); "
+               "setTimeout(done, 500); })")
+
     async def press(self, key, shift=False):
+        await self.evaluate(self.PAINTED)
         code, key_code = KEY_CODES[key]
         params = {"key": key, "code": code, "windowsVirtualKeyCode": key_code,
                   "nativeVirtualKeyCode": key_code, "modifiers": 8 if shift else 0}
@@ -249,6 +257,7 @@ class Page(page_driver.Page):
         await self.send("Input.dispatchKeyEvent", {"type": "keyUp", **params})
 
     async def click(self, x, y):
+        await self.evaluate(self.PAINTED)
         for kind in ("mousePressed", "mouseReleased"):
             await self.send("Input.dispatchMouseEvent",
                             {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
