@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Prints what Lighthouse's JSON reports say, for scripts/lighthouse.
 
-  summary.py NAME=REPORT.json ...
+  summary.py NAME=REPORT.json[,REPORT.json...] ...
 
-For each report: the four category scores (0-100) and the key metrics as
+Of several runs of one audit, the one with the median performance score
+stands for them (Lighthouse's own advice: a run's score moves with what the
+machine does meanwhile), and every run's score is listed. For each report: the four category scores (0-100) and the key metrics as
 Lighthouse shows them, then the audits that fail (score under 0.9, neither
 informative nor not applicable) in accessibility, best practices and SEO, the
 performance opportunities by their estimated saving, and the performance
@@ -95,10 +97,18 @@ def findings(report):
 def main():
     rows, notes = [], []
     for argument in sys.argv[1:]:
-        name, _, path = argument.partition("=")
-        with open(path, encoding="utf-8") as file:
-            report = json.load(file)
+        name, _, paths = argument.partition("=")
+        runs = []
+        for path in paths.split(","):
+            with open(path, encoding="utf-8") as file:
+                runs.append(json.load(file))
+        runs.sort(key=lambda r: r["categories"].get("performance", {}).get("score") or 0)
+        report = runs[len(runs) // 2]
         lines = []
+        if len(runs) > 1:
+            each = " ".join(score(r["categories"].get("performance", {}).get("score"))
+                            for r in runs)
+            lines.append(f"performance over {len(runs)} runs: {each} (the median run shown)")
         if report.get("runtimeError"):
             lines.append(f"runtime error: {report['runtimeError'].get('message')}")
         scores = [score(report["categories"].get(c, {}).get("score")) for c in CATEGORIES]
