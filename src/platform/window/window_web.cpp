@@ -25,19 +25,21 @@
 // DEPENDENCIES: Emscripten's html5.h (WebGL2 context, key and full-screen
 //   events), --js-library window_web.js under -sASYNCIFY (its waits in the
 //   programs' ASYNCIFY_IMPORTS), page_stats_web.js, the fixed-function
-//   stand-in (platform/gl/fixed_function_web.h).
+//   stand-in (platform/gl/fixed_function_web.h), the full-screen show's
+//   rules: which way out of full screen ends it, which keys are kept from
+//   the browser (web_full_screen_show.cpp).
 // ---------------------------------------------------------------------------
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/gl/fixed_function_web.h"
 #include "platform/gl/gl_proc.h"
 #include "platform/page/page_stats_web.h"
 #include "platform/window/page_web.h"
+#include "platform/window/web_full_screen_show.h"
 #include "platform/window/window_system.h"
 
 // window_web.js
@@ -70,11 +72,7 @@ WindowSystem connection;
 NativeWindow canvasWindow;
 bool windowMade = false;
 bool quitRequested = false;
-bool fullScreenShow = false;  // the show was asked to run full screen
-bool wasFullScreen = false;   // and the page has been full screen since
-// The page went to the background since it was last full screen in front: a
-// way out of full screen then is the browser's, not the visitor's.
-bool awayFromFullScreen = false;
+WebFullScreenShow fullScreenShow;
 
 struct SelectedMode {
     bool chosen = false;
@@ -87,28 +85,16 @@ bool InFullScreen() {
            status.isFullscreen;
 }
 
-// Esc ends the show. Tab in a full-screen show is kept from the browser: the
-// page has nothing to focus then, so the browser would hand the focus to its
-// own controls behind the show, and the next Esc would be the browser's,
-// leaving full screen with the show playing on in a window. Every other key
-// keeps what the browser does with it.
+// EM_TRUE keeps the key from the browser: its default is not carried out.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    if (std::strcmp(event->key, "Escape") == 0) {
-        quitRequested = true;
-        return EM_TRUE;
-    }
-    return std::strcmp(event->key, "Tab") == 0 && fullScreenShow && InFullScreen();
+    const WebFullScreenShow::KeyAnswer answer = fullScreenShow.KeyDown(event->key, InFullScreen());
+    if (answer.quit) quitRequested = true;
+    return answer.kept ? EM_TRUE : EM_FALSE;
 }
 
-// Visibility and focus, both ways. The page that comes back in front still
-// full screen was not left by the browser: what leaves it now is Esc.
+// Visibility and focus, both ways.
 void NoteWhereThePageIs() {
-    if (!fullScreenShow) return;
-    if (!PageInFront()) {
-        awayFromFullScreen = true;
-    } else if (InFullScreen()) {
-        awayFromFullScreen = false;
-    }
+    fullScreenShow.PageMoved(InFullScreen(), PageInFront() != 0);
 }
 
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
@@ -121,17 +107,9 @@ EM_BOOL OnFocusChange(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-// The event comes with the page's next rendering, which a hidden page does
-// not get: after a tab switch, only once the page is back in front.
 EM_BOOL OnFullScreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
-    if (!fullScreenShow) return EM_FALSE;
-    if (event->isFullscreen) {
-        wasFullScreen = true;
-    } else if (wasFullScreen) {
-        wasFullScreen = false;
-        if (!awayFromFullScreen && PageInFront()) quitRequested = true;
-        awayFromFullScreen = false;
-    }
+    if (fullScreenShow.FullScreenChanged(event->isFullscreen != 0, PageInFront() != 0))
+        quitRequested = true;
     return EM_FALSE;
 }
 
@@ -183,9 +161,7 @@ bool ChangeDisplayMode(int width, int height, int bitsPerPixel) {
 
 void RestoreDisplayMode() {
     selectedMode = SelectedMode{};
-    fullScreenShow = false;
-    wasFullScreen = false;
-    awayFromFullScreen = false;
+    fullScreenShow.DisplayModeRestored();
     PageLeaveFullScreen();
 }
 
@@ -225,9 +201,7 @@ NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int hei
     canvasWindow = NativeWindow{width, height, format};
     windowMade = true;
     quitRequested = false;
-    fullScreenShow = fullscreen;
-    wasFullScreen = fullscreen && InFullScreen();
-    awayFromFullScreen = fullscreen && !PageInFront();
+    fullScreenShow.WindowMade(fullscreen, InFullScreen(), PageInFront() != 0);
     ListenToPage(true);
     return &canvasWindow;
 }
