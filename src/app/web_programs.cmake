@@ -22,7 +22,9 @@ set(web_program_options
   -sASYNCIFY=1
   -sASYNCIFY_IGNORE_INDIRECT=1
   -sASYNCIFY_ADD=@${CMAKE_CURRENT_LIST_DIR}/web/asyncify_add.txt
-  # The page's functions that wait (platform/window/window_web.js).
+  # The page's functions that wait (platform/window/window_web.js). The
+  # music player's wait for its first sound (emscripten_sleep, in
+  # music_player.cpp) is Emscripten's own, which Asyncify knows by itself.
   -sASYNCIFY_IMPORTS=[PageAskYesNo,PageShowMessage,PageNextFrame]
   # The lists above are matched against function names: keep them.
   --profiling-funcs)

@@ -5,9 +5,11 @@
 //   static host has no threads (no SharedArrayBuffer).
 // LIMITATIONS: the held syncs are looked at by a browser timer every few
 //   milliseconds and once per animation frame. Neither runs while the show's
-//   frame step runs (the page is single-threaded), so a sync waits at most
-//   for the step under way: it reaches its scene in the step after its note
-//   is heard. One output at a time. Each release is counted in the page's
+//   frame step runs (the page is single-threaded), so a sync is released at
+//   the first look after its note is heard: it is late by at most the wait
+//   between two looks (the step under way and whatever else the browser
+//   does meanwhile; the page counts it in syncLookGapMaxMs), and a step of
+//   the engine's sound clock. One output at a time. Each release is counted in the page's
 //   window.tesselStats (syncsDelivered, syncLateMs: how long after its note
 //   was heard, by the audio clock).
 // DEPENDENCIES: emscripten (timers, requestAnimationFrame), the page's

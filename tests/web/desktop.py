@@ -1,7 +1,9 @@
-"""A display and a sound server of a test's own, for the engines that need
-them (bidi.py, webdriver.py): Xvfb, and PulseAudio with a null sink, each
-started for one browser and stopped with it, even after a failure. Needs
-Debian's xvfb and pulseaudio."""
+"""A display and a sound server of a test's own, for the engines' clients:
+Xvfb for Chromium's (cdp.py) and Firefox's (bidi.py; WebKitGTK's
+webdriver.py starts its own, scaled for a high-density screen), and
+PulseAudio with a null sink for Firefox, which plays Web Audio only through
+a server. Each started for one browser and stopped with it, even after a
+failure. Needs Debian's xvfb and pulseaudio."""
 
 import contextlib
 import os

@@ -16,7 +16,8 @@ Scenarios:
              a test run a script before the page's): the page says so
   throttled  a stretch of the show, the processor slowed four times where
              the engine can: no underrun, and every sync reaches its scene
-             within one frame of its note
+             within the longest wait between the page's looks at the held
+             syncs (and a step of the engine's sound clock) of its note
   gap        the page held longer than the sound queued: the show's clock
              stands still for the sound's gap and stays with the music
   esc        the question answered by Esc: one more key starts the show

@@ -26,7 +26,7 @@
 'use strict';
 
 (() => {
-    // The show's length in seconds (ShowLengthSeconds, src/demo/show_state.h).
+    // The show's length in seconds (ShowLengthSeconds, src/demo/timeline.h).
     const SHOW_SECONDS = 140;
 
     // The program's smallest and largest screens (src/app/screen_size.h).
