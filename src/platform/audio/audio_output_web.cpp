@@ -5,8 +5,9 @@
 //   browser page.
 // LIMITATIONS: the page has no threads (it must run from any static host,
 //   so no SharedArrayBuffer): the fill callback runs on the page's one
-//   thread, from a browser timer every few milliseconds and once per
-//   animation frame, neither of which runs during a slow frame. So the sound
+//   thread, at the page's beat (page_tick_web.h: a browser timer every few
+//   milliseconds and once per animation frame, the sound first), which
+//   never runs during a slow frame. So the sound
 //   is mixed well ahead, up to thirty seconds, by the queue's rules
 //   (web_sound_queue.h); a frame that holds the page longer than the queue
 //   runs it dry. Each chunk becomes an AudioBufferSourceNode started on the
@@ -23,16 +24,14 @@
 //   (Module.audioContext, made in the user's click, which lets it run): with
 //   none there is no output. Pausing drops the sound not yet heard. The
 //   sound's counters go to the page (page_stats_web.h).
-// DEPENDENCIES: emscripten (timers, requestAnimationFrame, --js-library
-//   audio_output_web.js), the browser's Web Audio API, the sound queue
+// DEPENDENCIES: emscripten (--js-library audio_output_web.js), the page's
+//   beat (page_tick_web.cpp), the browser's Web Audio API, the sound queue
 //   (web_sound_queue.cpp), the context's time as the page takes it
 //   (web_context_clock.cpp), the page's counters (page_stats_web.js).
 // ---------------------------------------------------------------------------
 #include "platform/audio/audio_output_web.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/eventloop.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "platform/audio/web_heard_time.h"
 #include "platform/audio/web_sound_queue.h"
 #include "platform/page/page_stats_web.h"
+#include "platform/page/page_tick_web.h"
 
 // audio_output_web.js
 extern "C" {
@@ -69,8 +69,6 @@ struct AudioOutput {
 };
 
 namespace {
-
-constexpr double PumpIntervalMilliseconds = 4;
 
 AudioOutput* current = nullptr;
 
@@ -101,8 +99,6 @@ double WebAudioHeardTime() {
 }
 double closedOutputsGapMs = 0;
 double closedOutputsStalledMs = 0;
-long pumpTimer = 0;
-bool frameLoopRunning = false;
 
 std::uint64_t Played(AudioOutput& output) {
     if (!output.queue.Empty()) {
@@ -134,17 +130,6 @@ void Pump() {
     PageStatsSound(played, queue.QueuedMilliseconds(WebAudioContextTime()));
 }
 
-void OnPumpTimer(void*) {
-    Pump();
-}
-
-EM_BOOL OnAnimationFrame(double, void*) {
-    frameLoopRunning = current && current->started;
-    if (!frameLoopRunning) return EM_FALSE;
-    Pump();
-    return EM_TRUE;
-}
-
 }  // namespace
 
 double TotalSoundGapMilliseconds() {
@@ -168,18 +153,14 @@ void StartAudioOutput(AudioOutput* output) {
     if (output->started) return;
     output->started = true;
     WebAudioWake();
-    pumpTimer = emscripten_set_interval(OnPumpTimer, PumpIntervalMilliseconds, nullptr);
-    if (!frameLoopRunning) {
-        frameLoopRunning = true;
-        emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
-    }
+    SetPageTickJob(PageTickJob::SoundPump, Pump);
     Pump();
 }
 
 void PauseAudioOutput(AudioOutput* output) {
     if (!output->started) return;
     output->started = false;
-    emscripten_clear_interval(pumpTimer);
+    SetPageTickJob(PageTickJob::SoundPump, nullptr);
     WebAudioStopAll();
     output->queue.Clear();
     // What was dropped counts as passed, so the position stays within the stream.
