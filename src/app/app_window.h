@@ -13,6 +13,8 @@ struct GlContext;
 
 // The title of the window and the caption of the start-up question.
 inline constexpr const char* ShowTitle = "bRIGHTMOOR 2011 - Tessel";
+// The start-up question: Yes plays the show full screen.
+inline constexpr const char* StartQuestion = "Run Fullscreen ?";
 
 // All fields start zero; the entry sets fullscreen before creation. The
 // window system has no device context of its own: the window is the drawable.

@@ -93,7 +93,7 @@ int RunShow(int argc, char** argv, const ShowWatcher& watcher) {
         SayArgumentError(sizeError.c_str());
         return Exit(SizeRejected);
     }
-    app.fullscreen = AskYesNo(ShowTitle, "Run Fullscreen ?") ? 1 : 0;
+    app.fullscreen = AskYesNo(ShowTitle, StartQuestion) ? 1 : 0;
     ReportState("question %s", app.fullscreen ? "yes" : "no");
     Announce(watcher, "loading");
 

@@ -7,6 +7,7 @@
 
 #include "render/math_helpers.h"
 #include "scene/scene.h"
+#include "scenes/cube_lattice.h"
 
 class ExplosionScene : public Scene {
 public:
@@ -17,8 +18,8 @@ public:
                      std::uintptr_t user) override;
     void Restart() override;
 
-    static constexpr int LatticeSide = 40;
-    static constexpr int LatticeCubes = LatticeSide * LatticeSide * LatticeSide;
+    static constexpr int LatticeSide = cube_lattice::Side;
+    static constexpr int LatticeCubes = cube_lattice::Cubes;
 
     Vec3 velocities[LatticeCubes]{};  // units per second, per lattice cube
     float spacing{};                  // lattice spacing of the cell directions

@@ -1,14 +1,16 @@
 #pragma once
-// The 40 x 40 x 40 lattices of SpinningCube and SquidScene, walked in
+// The lattices (cube_lattice.h) of SpinningCube and SquidScene, walked in
 // groups of two rows: cube 1600 i + 40 j + k lies in row 40 i + j, and rows
 // 2g and 2g + 1 (same i, j even and odd) make group g of 80 cubes, a whole
 // number of vectors of 4, 8 or 16 lanes. These are the lanes' places in a
 // group, for loading per-lane tables.
 
+#include "scenes/cube_lattice.h"
+
 namespace lattice_groups {
 
-constexpr int Side = 40;
-constexpr int Cubes = Side * Side * Side;
+constexpr int Side = cube_lattice::Side;
+constexpr int Cubes = cube_lattice::Cubes;
 constexpr int GroupCubes = 2 * Side;
 constexpr int Groups = Side * Side * Side / GroupCubes;
 

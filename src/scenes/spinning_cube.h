@@ -7,6 +7,7 @@
 
 #include "render/math_helpers.h"
 #include "scene/scene.h"
+#include "scenes/cube_lattice.h"
 
 class SpinningCube : public Scene {
 public:
@@ -16,8 +17,8 @@ public:
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
 
-    static constexpr int LatticeSide = 40;
-    static constexpr int LatticeCubes = LatticeSide * LatticeSide * LatticeSide;
+    static constexpr int LatticeSide = cube_lattice::Side;
+    static constexpr int LatticeCubes = cube_lattice::Cubes;
 
     Vec3 faceNormals[6]{};  // outward normals of the mask's faces, in test order
     float halfSize{};       // centre of the mask to each face; rests at 10

@@ -9,6 +9,7 @@
 
 #include "render/math_helpers.h"
 #include "scene/scene.h"
+#include "scenes/cube_lattice.h"
 
 class SquidScene : public Scene {
 public:
@@ -18,8 +19,8 @@ public:
     void OnMusicSync(std::uint32_t syncHandle, std::uint32_t channel, std::uint32_t data,
                      std::uintptr_t user) override;
 
-    static constexpr int LatticeSide = 40;
-    static constexpr int LatticeCubes = LatticeSide * LatticeSide * LatticeSide;
+    static constexpr int LatticeSide = cube_lattice::Side;
+    static constexpr int LatticeCubes = cube_lattice::Cubes;
     static constexpr int ArmCount = 6;
 
     float spacing{};          // between neighbouring lattice cubes

@@ -3,7 +3,8 @@
   site_test.py WEB_DIR CAPTURE_TOOL OUT_DIR
 
 - The page's head: a description and the card's title everywhere; the
-  picture's tags only with SITE_URL, absolute, and the picture 1200x630.
+  picture's tags only with SITE_URL, absolute, and the picture 1200x630;
+  the program's facts the page needs first, read from its headers.
 - A SITE_URL that is not a site's address stops it, with nothing written.
 - The compressed copies: the same bytes from two builds, and each one
   decompressed is its file.
@@ -14,6 +15,7 @@ Exits 77 (skipped) when the web build is missing.
 """
 
 import gzip
+import json
 import os
 import re
 import shutil
@@ -71,6 +73,11 @@ def check_head(web_dir, capture, work):
     assert not [n for n in tags if n in ("og:image", "og:url", "twitter:image")], tags
     program_bytes = os.path.getsize(os.path.join(plain, "tessel.wasm"))
     assert f'data-program-bytes="{program_bytes}"' in text, "the page lacks the program's size"
+    # What the page knows of the program before it is here, from its headers.
+    facts = json.loads(re.search(r'<script id="show-facts" type="application/json">(.*?)</script>',
+                                 text).group(1))
+    assert facts == {"showSeconds": 140, "minRows": 360, "maxRows": 2160,
+                     "caption": "bRIGHTMOOR 2011 - Tessel", "question": "Run Fullscreen ?"}, facts
 
     shared = os.path.join(work, "shared")
     made = site(web_dir, shared, "https://demo.example/tessel", capture)

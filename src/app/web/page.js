@@ -26,17 +26,18 @@
 'use strict';
 
 (() => {
-    // The show's length in seconds (ShowLengthSeconds, src/demo/timeline.h).
-    const SHOW_SECONDS = 140;
-
-    // The program's smallest and largest screens (src/app/screen_size.h).
-    const MIN_ROWS = 360;
-    const MAX_ROWS = 2160;
+    // What the page must know of the program before it is here, read from
+    // its headers into the page by the build (scripts/web-site): the show's
+    // length in seconds, its smallest and largest screens' heights, and its
+    // question's caption and words.
+    const facts = JSON.parse(document.getElementById('show-facts').textContent);
+    const SHOW_SECONDS = facts.showSeconds;
+    const MIN_ROWS = facts.minRows;
+    const MAX_ROWS = facts.maxRows;
+    const QUESTION_CAPTION = facts.caption;
+    const QUESTION_TEXT = facts.question;
     // What ?size= may force: the show's heights, 16:9 widths from them.
     const FORCED_ROWS = [720, 1080, 1440, 2160];
-    // The program's caption and question (ShowTitle, src/app/app_window.h).
-    const QUESTION_CAPTION = 'bRIGHTMOOR 2011 - Tessel';
-    const QUESTION_TEXT = 'Run Fullscreen ?';
 
     const params = new URLSearchParams(window.location.search);
     const build = 'tessel';
