@@ -138,10 +138,12 @@ async def visit(engine, web_dir, out_dir, capture):
         icon = await page.evaluate(
             "fetch(document.querySelector('link[rel=icon]').href).then(r => r.status)")
         icons = [status for url, status in page.responses if url.endswith("favicon.ico")]
-        assert icon == 200 and all(status == 200 for status in icons), (icon, icons)
+        # The server sends no-cache with an ETag: a browser that asks again
+        # for the icon it keeps is told it is current (304).
+        assert icon == 200 and all(status in (200, 304) for status in icons), (icon, icons)
         assert not page.errors, f"the console shows errors: {page.errors}"
         assert after == "Tessel", f"the title after the show is {after!r}"
-        print(f"visit: favicon 200, no console error; title {during!r} during the show, "
+        print(f"visit: favicon {icons or [icon]}, no console error; title {during!r} during the show, "
               f"{after!r} after")
 
         page = await browser.open("file://" + os.path.abspath(os.path.join(web_dir, "index.html")))
