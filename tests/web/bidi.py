@@ -13,23 +13,25 @@ python3-websockets (Debian's, asyncio only).
 import asyncio
 import base64
 import contextlib
-import itertools
 import json
 import os
-import re
 import shutil
-import signal
 import subprocess
 import tempfile
-import threading
-import time
-
-import websockets
 
 import desktop
 import page_driver
+import processes
+import w3c_actions
+import websocket_rpc
 from engines import PROGRAMS
 from page_driver import ProtocolError
+
+# How long Firefox may take to say where its WebDriver BiDi listens; once
+# told to close, to end by itself, then once terminated.
+START_LIMIT_S = 90
+CLOSE_WAIT_S = 10
+END_WAIT_S = 10
 
 # What a fresh profile changes for a test run: no first-run pages, no
 # reports sent, no full-screen notice over the show's first seconds.
@@ -43,12 +45,17 @@ PREFERENCES = {
     "browser.tabs.warnOnClose": False,
 }
 
-# The DOM's key values as WebDriver's key codes spell them.
-KEY_VALUES = page_driver.WEBDRIVER_KEYS
-SHIFT = page_driver.WEBDRIVER_SHIFT
 
-# How long a protocol call may take before the browser counts as stuck.
-CALL_TIMEOUT_S = 60
+class Bidi(websocket_rpc.Connection):
+    """The protocol's answers: {type: success, id, result} or {type: error,
+    id, error, message}. Its events are {type: event, method, params}."""
+
+    def answer(self, message):
+        if message.get("id") is None:
+            return None
+        if message.get("type") == "error":
+            return message["id"], None, f"{message.get('error')}: {message.get('message')}"
+        return message["id"], message.get("result", {}), None
 
 
 class Browser(page_driver.Browser):
@@ -58,10 +65,7 @@ class Browser(page_driver.Browser):
         super().__init__(webgl, window, scale)
         self.process = None
         self.profile = None
-        self.socket = None
-        self.reader = None
-        self.ids = itertools.count(1)
-        self.pending = {}
+        self.connection = Bidi(self._on_message)
         self.pages = {}
         self.stack = None
 
@@ -77,17 +81,19 @@ class Browser(page_driver.Browser):
                     out.write(f"user_pref({json.dumps(key)}, {json.dumps(value)});\n")
             environment = {key: value for key, value in os.environ.items()
                            if key != "MOZ_HEADLESS"}
-            environment.update(DISPLAY=display, PULSE_SERVER=pulse,
+            environment.update(DISPLAY=display.name, PULSE_SERVER=pulse,
                                MOZ_CRASHREPORTER_DISABLE="1")
-            self.process = subprocess.Popen(
+            # Its content processes join its process group, ended with it.
+            self.process = processes.start(
                 [PROGRAMS["firefox"], "--profile", self.profile, "--no-remote", "--new-instance",
                  "--remote-debugging-port=0", "about:blank"],
-                env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                start_new_session=True)
-            address = await asyncio.get_running_loop().run_in_executor(None, self._read_address)
-            self.socket = await websockets.connect(address + "/session", max_size=None,
-                                                   ping_interval=None)
-            self.reader = asyncio.create_task(self._read())
+                env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            address = await asyncio.get_running_loop().run_in_executor(
+                None, websocket_rpc.announced_address, self.process,
+                r"WebDriver BiDi listening on (ws://\S+)", START_LIMIT_S)
+            if address is None:
+                raise ProtocolError("firefox did not start its WebDriver BiDi endpoint")
+            await self.connection.connect(address + "/session")
             session = await self.send("session.new", {"capabilities": {}})
             self.version = session["capabilities"]["browserVersion"]
             await self.send("session.subscribe",
@@ -100,53 +106,23 @@ class Browser(page_driver.Browser):
             raise
         return self
 
-    def _read_address(self):
-        deadline = time.monotonic() + 90
-        for line in self.process.stderr:
-            match = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
-            if match:
-                threading.Thread(target=lambda: [None for _ in self.process.stderr],
-                                 daemon=True).start()
-                return match.group(1)
-            if time.monotonic() > deadline:
-                break
-        raise ProtocolError("firefox did not start its WebDriver BiDi endpoint")
-
     async def __aexit__(self, *exc):
-        if self.reader:
-            self.reader.cancel()
-        if self.socket:
+        if self.connection.socket:
             try:
                 await asyncio.wait_for(self.send("browser.close", timeout=10), 15)
-            except (ProtocolError, asyncio.TimeoutError, websockets.ConnectionClosed):
+            except (ProtocolError, asyncio.TimeoutError, websocket_rpc.Closed):
                 pass
-            await self.socket.close()
+        await self.connection.close()
         if self.process:
-            # Firefox's content processes are in its process group.
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
-            with_process_group(self.process.pid, signal.SIGKILL)
-            self.process.wait()
+            processes.end(self.process, END_WAIT_S, grace_s=CLOSE_WAIT_S)
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
         if self.stack:
             self.stack.close()
 
-    async def _read(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            if message.get("id") is not None:
-                future = self.pending.pop(message["id"], None)
-                if future and not future.done():
-                    if message.get("type") == "error":
-                        future.set_exception(ProtocolError(
-                            f"{message.get('error')}: {message.get('message')}"))
-                    else:
-                        future.set_result(message.get("result", {}))
-            elif message.get("type") == "event":
-                self._on_event(message["method"], message.get("params", {}))
+    def _on_message(self, message):
+        if message.get("type") == "event":
+            self._on_event(message["method"], message.get("params", {}))
 
     def _on_event(self, method, params):
         if method == "log.entryAdded":
@@ -165,16 +141,8 @@ class Browser(page_driver.Browser):
                 response = params["response"]
                 page.responses.append((response["url"], response["status"]))
 
-    async def send(self, method, params=None, timeout=CALL_TIMEOUT_S):
-        ident = next(self.ids)
-        future = asyncio.get_running_loop().create_future()
-        self.pending[ident] = future
-        await self.socket.send(json.dumps({"id": ident, "method": method,
-                                           "params": params or {}}))
-        try:
-            return await asyncio.wait_for(future, timeout)
-        finally:
-            self.pending.pop(ident, None)
+    async def send(self, method, params=None, timeout=websocket_rpc.CALL_TIMEOUT_S):
+        return await self.connection.call(method, params, timeout)
 
     async def open(self, url, phone=False, before_page=None):
         """A new tab in front at url, its viewport the show's size or a
@@ -197,24 +165,17 @@ class Browser(page_driver.Browser):
         return page
 
 
-def with_process_group(pid, sig):
-    try:
-        os.killpg(pid, sig)
-    except ProcessLookupError:
-        pass
-
-
 class Page(page_driver.Page):
     def __init__(self, browser, context):
         super().__init__()
         self.browser = browser
         self.context = context
 
-    async def send(self, method, params=None, timeout=CALL_TIMEOUT_S):
+    async def send(self, method, params=None, timeout=websocket_rpc.CALL_TIMEOUT_S):
         return await self.browser.send(method, {"context": self.context, **(params or {})},
                                        timeout)
 
-    async def evaluate(self, expression, timeout=CALL_TIMEOUT_S):
+    async def evaluate(self, expression, timeout=websocket_rpc.CALL_TIMEOUT_S):
         # Through JSON, as Chromium's client returns values: BiDi's own
         # serialisation of objects is a tree of typed nodes.
         result = await self.browser.send("script.evaluate", {
@@ -227,24 +188,11 @@ class Page(page_driver.Page):
         value = result.get("result", {})
         return json.loads(value["value"]) if value.get("type") == "string" else None
 
-    async def actions(self, *sources):
-        await self.send("input.performActions", {"actions": list(sources)})
-
     async def press(self, key, shift=False):
-        value = KEY_VALUES[key]
-        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            steps = [{"type": "keyDown", "value": SHIFT}, *steps,
-                     {"type": "keyUp", "value": SHIFT}]
-        await self.actions({"type": "key", "id": "keyboard", "actions": steps})
+        await self.send("input.performActions", {"actions": w3c_actions.press(key, shift)})
 
     async def click(self, x, y):
-        await self.actions({"type": "pointer", "id": "mouse",
-                            "parameters": {"pointerType": "mouse"},
-                            "actions": [{"type": "pointerMove", "x": round(x), "y": round(y),
-                                         "origin": "viewport"},
-                                        {"type": "pointerDown", "button": 0},
-                                        {"type": "pointerUp", "button": 0}]})
+        await self.send("input.performActions", {"actions": w3c_actions.click(x, y)})
 
     async def screenshot(self, path):
         shot = await self.send("browsingContext.captureScreenshot", {"origin": "viewport"},

@@ -14,22 +14,21 @@ high-density screen does. Needs Xvfb and python3-websockets (Debian's, 10.x: asy
 import asyncio
 import base64
 import contextlib
-import itertools
-import json
 import os
-import re
 import shutil
 import subprocess
 import tempfile
-import time
-
-import websockets
 
 from page_driver import ProtocolError
 import desktop
 import page_driver
+import processes
+import websocket_rpc
+from engines import PROGRAMS
 
-CHROMIUM = os.environ.get("TESSEL_CHROMIUM", "/usr/bin/chromium")
+# How long chromium may take to say where its DevTools listen, and to end.
+START_LIMIT_S = 60
+END_WAIT_S = 20
 
 # What every run needs: no first-run pages, a closed network kept quiet.
 BASE_FLAGS = [
@@ -64,6 +63,18 @@ KEY_CODES = {"y": ("KeyY", 89), "n": ("KeyN", 78), "q": ("KeyQ", 81), "Escape": 
              "ArrowDown": ("ArrowDown", 40), "Backspace": ("Backspace", 8)}
 
 
+class DevTools(websocket_rpc.Connection):
+    """The protocol's answers: {id, result} or {id, error}. Its events carry
+    no id; a page's carry its sessionId."""
+
+    def answer(self, message):
+        if "id" not in message:
+            return None
+        if "error" in message:
+            return message["id"], None, str(message["error"])
+        return message["id"], message.get("result", {}), None
+
+
 class Browser(page_driver.Browser):
     name = "chromium"
 
@@ -74,11 +85,8 @@ class Browser(page_driver.Browser):
         self.stack = contextlib.ExitStack()
         self.process = None
         self.profile = None
-        self.socket = None
-        self.ids = itertools.count(1)
-        self.pending = {}
         self.listeners = []
-        self.reader = None
+        self.connection = DevTools(self._on_event)
 
     async def __aenter__(self):
         # async with does not follow a failed __aenter__ with __aexit__: the
@@ -94,72 +102,40 @@ class Browser(page_driver.Browser):
         if self.renderer == "mesa":
             # Room beside the window for a screen larger than the page.
             environment["DISPLAY"] = self.stack.enter_context(
-                desktop.xvfb((self.window[0] + 200, self.window[1] + 200)))
+                desktop.xvfb((self.window[0] + 200, self.window[1] + 200))).name
             environment.pop("WAYLAND_DISPLAY", None)
         self.profile = tempfile.mkdtemp(prefix="tessel-chromium-")
-        args = [CHROMIUM, *BASE_FLAGS, *RENDERER_FLAGS[self.renderer], *self.flags,
+        args = [PROGRAMS["chromium"], *BASE_FLAGS, *RENDERER_FLAGS[self.renderer], *self.flags,
                 f"--window-size={self.window[0]},{self.window[1]}",
                 f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
                 "about:blank"]
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True, env=environment)
-        address = await asyncio.get_running_loop().run_in_executor(None, self._read_address)
-        self.socket = await websockets.connect(address, max_size=None, ping_interval=None)
-        self.reader = asyncio.create_task(self._read())
+        self.process = processes.start(args, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, text=True, env=environment)
+        address = await asyncio.get_running_loop().run_in_executor(
+            None, websocket_rpc.announced_address, self.process,
+            r"DevTools listening on (ws://\S+)", START_LIMIT_S)
+        if address is None:
+            raise ProtocolError("chromium did not start its DevTools endpoint")
+        await self.connection.connect(address)
         self.version = (await self.send("Browser.getVersion"))["product"].split("/", 1)[-1]
         return self
 
-    def _read_address(self):
-        deadline = time.monotonic() + 60
-        for line in self.process.stderr:
-            match = re.search(r"DevTools listening on (ws://\S+)", line)
-            if match:
-                # Keep draining stderr so chromium never blocks on it.
-                threading_drain(self.process.stderr)
-                return match.group(1)
-            if time.monotonic() > deadline:
-                break
-        raise ProtocolError("chromium did not start its DevTools endpoint")
-
     async def __aexit__(self, *exc):
-        if self.reader:
-            self.reader.cancel()
-        if self.socket:
-            await self.socket.close()
+        await self.connection.close()
         if self.process:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            processes.end(self.process, END_WAIT_S)
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
         self.stack.close()
 
-    async def _read(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            if "id" in message:
-                future = self.pending.pop(message["id"], None)
-                if future and not future.done():
-                    if "error" in message:
-                        future.set_exception(ProtocolError(str(message["error"])))
-                    else:
-                        future.set_result(message.get("result", {}))
-            else:
-                for listener in list(self.listeners):
-                    listener(message)
+    def _on_event(self, message):
+        for listener in list(self.listeners):
+            listener(message)
 
-    async def send(self, method, params=None, session=None, timeout=60):
-        ident = next(self.ids)
-        message = {"id": ident, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        future = asyncio.get_running_loop().create_future()
-        self.pending[ident] = future
-        await self.socket.send(json.dumps(message))
-        return await asyncio.wait_for(future, timeout)
+    async def send(self, method, params=None, session=None,
+                   timeout=websocket_rpc.CALL_TIMEOUT_S):
+        fields = {"sessionId": session} if session else {}
+        return await self.connection.call(method, params, timeout, **fields)
 
     async def open(self, url, phone=False, before_page=None):
         """A new tab at url: at the show's own size (a screenshot is the
@@ -186,16 +162,6 @@ class Browser(page_driver.Browser):
             await page.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})
         await page.send("Page.navigate", {"url": url})
         return page
-
-
-def threading_drain(stream):
-    import threading
-
-    def drain():
-        for _ in stream:
-            pass
-
-    threading.Thread(target=drain, daemon=True).start()
 
 
 class Page(page_driver.Page):
@@ -230,10 +196,10 @@ class Page(page_driver.Page):
             response = params["response"]
             self.responses.append((response["url"], response["status"]))
 
-    async def send(self, method, params=None, timeout=60):
+    async def send(self, method, params=None, timeout=websocket_rpc.CALL_TIMEOUT_S):
         return await self.browser.send(method, params, self.session, timeout)
 
-    async def evaluate(self, expression, timeout=60):
+    async def evaluate(self, expression, timeout=websocket_rpc.CALL_TIMEOUT_S):
         result = await self.send("Runtime.evaluate", {
             "expression": expression, "returnByValue": True, "awaitPromise": True},
             timeout=timeout)

@@ -26,7 +26,8 @@ class Unsupported(RuntimeError):
 
 
 # Keys as the scenarios name them (the DOM's key values), and as WebDriver's
-# actions spell them (the W3C's key codes), for the two engines driven by it.
+# actions spell them (the W3C's key codes), for the two engines driven by it
+# (w3c_actions.py).
 WEBDRIVER_KEYS = {"y": "y", "n": "n", "q": "q", "Escape": "\ue00c", "Enter": "\ue007",
                   "Tab": "\ue004", " ": "\ue00d", "PageDown": "\ue00f", "End": "\ue010",
                   "ArrowRight": "\ue014", "ArrowDown": "\ue015", "Backspace": "\ue003"}

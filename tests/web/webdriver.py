@@ -1,47 +1,49 @@
 """WebKit for the page tests (page_driver.py): a small client of classic
 WebDriver over HTTP, talking to WebKitGTK's driver.
 
-Starts an Xvfb display of its own, WebKitWebDriver on a free port and,
-through it, MiniBrowser (WebGL2 on Mesa's llvmpipe; its sound needs no
-sound server); opens each page in a window of its own and drives it:
-evaluate script, press keys, click, take screenshots. Its limits: no touch
-screen to pretend and no window narrower than MiniBrowser's toolbar (a
-phone is an upright window), no script before the page's own, no console
-log (a hook in the page keeps what it can, see CONSOLE_HOOK), no responses
-seen, no processor to slow and no page to freeze. Needs Debian's
+Starts an Xvfb display of its own (desktop.py), WebKitWebDriver on a free
+port and, through it, MiniBrowser (WebGL2 on Mesa's llvmpipe; its sound
+needs no sound server); opens each page in a window of its own and drives
+it: evaluate script, press keys, click, take screenshots. Its limits: no
+touch screen to pretend and no window narrower than MiniBrowser's toolbar
+(a phone is an upright window), no script before the page's own, no
+console log (a hook in the page keeps what it can, see CONSOLE_HOOK), no
+responses seen, no processor to slow and no page to freeze. Needs Debian's
 webkit2gtk-driver and xvfb; Python's standard library only.
 """
 
 import asyncio
 import base64
+import contextlib
 import http.client
 import json
 import os
-import select
-import signal
 import socket
 import subprocess
 import time
 
 from page_driver import ProtocolError
+import desktop
 import page_driver
+import processes
+import w3c_actions
+from engines import MINIBROWSER, PROGRAMS
+from processes import descendants, started_at
 
-DRIVER = os.environ.get("TESSEL_WEBKIT_DRIVER", "/usr/bin/WebKitWebDriver")
-MINIBROWSER = os.environ.get("TESSEL_MINIBROWSER",
-                             "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
-XVFB = "/usr/bin/Xvfb"
+# webdriver_test.py and browser_memory.py read these three from here.
+_zombie = processes.zombie
+
 # The show's window fits; a phone's upright one is taller, which X lets a
-# window be. In device pixels: GDK_SCALE=2 makes every window twice as
-# large on the display.
+# window be. GDK_SCALE=2 makes every window twice as large on the display,
+# and the display is made as much larger (desktop.xvfb's scale).
 SCREEN = (1280, 800)
 
 # How long a call that is not a script may take before the browser is
 # taken for hung and ended.
 CALL_TIMEOUT_S = 60
 
-# The DOM's key values as WebDriver's key actions spell them.
-KEY_VALUES = page_driver.WEBDRIVER_KEYS
-SHIFT = page_driver.WEBDRIVER_SHIFT
+# How long the driver and each process it leaves may take to end.
+END_WAIT_S = 5
 
 # WebKitGTK's driver keeps no console log, and a setting that would print it
 # reaches only MiniBrowser's first window, not those made for automation.
@@ -117,84 +119,13 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def descendants(pid):
-    """The processes started by pid, theirs and so on, read from /proc."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found = []
-    stack = [pid]
-    while stack:
-        for child in children.get(stack.pop(), []):
-            found.append(child)
-            stack.append(child)
-    return found
-
-
-def end_process(pid, wait_s=5):
-    """pid terminated, or killed if it does not end within wait_s; returns
-    once it has ended."""
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return
-    if _ended_within(pid, wait_s):
-        return
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        return
-    # A killed process is gone only once the kernel has let go of its memory:
-    # on a loaded machine (two test suites on two cores) a web process was
-    # seen still running just after its kill.
-    _ended_within(pid, wait_s)
-
-
-def _ended_within(pid, wait_s):
-    deadline = time.monotonic() + wait_s
-    while time.monotonic() < deadline:
-        if not os.path.exists(f"/proc/{pid}") or _zombie(pid):
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def proc_stat(pid):
-    """The fields of /proc/pid/stat after the command's name (the state
-    first), or None once pid is gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()
-    except OSError:
-        return None
-
-
-def started_at(pid):
-    """When pid started, in clock ticks since boot (with the id, it names one
-    process); None once it is gone."""
-    fields = proc_stat(pid)
-    return int(fields[19]) if fields else None
-
-
-def _zombie(pid):
-    fields = proc_stat(pid)
-    return fields is None or fields[0] == "Z"
-
-
 class Browser(page_driver.Browser):
     name = "webkit"
 
     def __init__(self, webgl=True, window=(1280, 720), scale=1):
         super().__init__(webgl, window, scale)
-        self.xvfb = None
-        self.display = None
+        self.stack = contextlib.ExitStack()  # the display
+        self.xvfb = None  # its process
         self.driver = None
         self.port = None
         self.session = None
@@ -213,12 +144,15 @@ class Browser(page_driver.Browser):
 
     async def _start(self):
         loop = asyncio.get_running_loop()
-        self.display = await loop.run_in_executor(None, self._start_display)
+        display = await loop.run_in_executor(
+            None, self.stack.enter_context, desktop.xvfb(SCREEN, scale=self.scale, reset=True))
+        self.xvfb = display.process
         self.port = free_port()
-        environment = dict(os.environ, DISPLAY=f":{self.display}", GDK_SCALE=str(self.scale))
+        environment = dict(os.environ, DISPLAY=display.name, GDK_SCALE=str(self.scale))
         environment.pop("WAYLAND_DISPLAY", None)
-        self.driver = subprocess.Popen([DRIVER, f"--port={self.port}"], env=environment,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.driver = processes.start([PROGRAMS["webkit"], f"--port={self.port}"],
+                                      env=environment, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while True:
             try:
@@ -245,32 +179,6 @@ class Browser(page_driver.Browser):
         # never ends the session.
         self.first_window = await self.call("GET", "/window")
 
-    def _start_display(self):
-        """An Xvfb display of its own: its number, as Xvfb says it."""
-        read_end, write_end = os.pipe()
-        try:
-            self.xvfb = subprocess.Popen(
-                [XVFB, "-displayfd", str(write_end), "-screen", "0",
-                 f"{SCREEN[0] * self.scale}x{SCREEN[1] * self.scale}x24", "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            write_end = None
-            said = b""
-            deadline = time.monotonic() + 30
-            while not said.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                if not ready:
-                    raise ProtocolError("Xvfb did not say its display")
-                chunk = os.read(read_end, 64)
-                if not chunk:
-                    raise ProtocolError("Xvfb ended before it said its display")
-                said += chunk
-            return int(said)
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-
     async def __aexit__(self, *exc):
         # Ending the session ends MiniBrowser, and its web and network
         # processes are then no one's descendants while they wind down: on a
@@ -290,21 +198,16 @@ class Browser(page_driver.Browser):
         """The driver, MiniBrowser and its helpers, and the display, ended by
         their process ids, whatever state they are in; found_before, (pid,
         start) pairs, ended too while each is still the same process."""
+        found = []
         if self.driver:
             # MiniBrowser outlives its driver: found before it ends.
-            started = descendants(self.driver.pid)
-            end_process(self.driver.pid)
-            for pid in started:
-                end_process(pid)
-            self.driver.wait()
+            found = [(pid, started_at(pid)) for pid in descendants(self.driver.pid)]
+            processes.end(self.driver, END_WAIT_S)
             self.driver = None
-        for pid, start in found_before:
-            if start is not None and started_at(pid) == start:
-                end_process(pid)
-        if self.xvfb:
-            end_process(self.xvfb.pid)
-            self.xvfb.wait()
-            self.xvfb = None
+        for pid, start in [*found, *found_before]:
+            processes.end_found(pid, start, END_WAIT_S)
+        self.stack.close()
+        self.xvfb = None
 
     async def call(self, method, path, body=None, timeout=CALL_TIMEOUT_S, session=True):
         """One WebDriver command; its value. A browser that does not answer
@@ -415,20 +318,10 @@ class Page(page_driver.Page):
         return await self._evaluate_raw(f"({expression})", timeout)
 
     async def press(self, key, shift=False):
-        value = KEY_VALUES[key]
-        keys = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            keys = [{"type": "keyDown", "value": SHIFT}, *keys, {"type": "keyUp", "value": SHIFT}]
-        await self.call("POST", "/actions",
-                        {"actions": [{"type": "key", "id": "keyboard", "actions": keys}]})
+        await self.call("POST", "/actions", {"actions": w3c_actions.press(key, shift)})
 
     async def click(self, x, y):
-        pointer = [{"type": "pointerMove", "origin": "viewport", "x": round(x), "y": round(y),
-                    "duration": 0},
-                   {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
-        await self.call("POST", "/actions", {"actions": [{
-            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-            "actions": pointer}]})
+        await self.call("POST", "/actions", {"actions": w3c_actions.click(x, y)})
 
     async def close(self):
         await self.call("DELETE", "/window")
