@@ -209,10 +209,11 @@ class Page(page_driver.Page):
 
     # Chromium drops input that reaches a page before its first frame is on
     # the screen, and the page's question shows while the page is still
-    # loading: input waits for two animation frames (half a second at most,
-    # for a page in the background, which gets none).
-    PAINTED = ("new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); "
-               "setTimeout(done, 500); })")
+    # loading: input waits for two animation frames, however long the first
+    # paint takes on a loaded machine (a page in the background, which gets
+    # none, is not waited for).
+    PAINTED = ("new Promise((done) => document.hidden ? done() : "
+               "requestAnimationFrame(() => requestAnimationFrame(done)))")
 
     async def press(self, key, shift=False):
         await self.evaluate(self.PAINTED)
