@@ -1,10 +1,10 @@
 // The page around the show: it asks the start-up question at its first
 // paint while the program downloads behind the box (the download's progress
-// shows after the answer, until the show can start), and runs one fresh instance of the
-// program per showing at the screen's device pixels (below), draws the
-// program's message boxes as dialogs (answered with the mouse or the keys Y,
-// N, Return and Esc; Return answers with the focused button), starts the
-// sound and full screen in the click or key press that answers the question
+// shows after the answer, until the show can start), and runs one fresh
+// instance of the program per showing at the screen's device pixels
+// (below), draws the program's message boxes as dialogs (answered with the
+// mouse or the keys Y, N, Return and Esc; Return answers with the focused
+// button), starts the sound and full screen in the click or key press that answers the question
 // (browsers allow both only in a gesture), gives back all that a showing
 // took when it ends, and goes back to its start. #t=SECONDS starts the first
 // showing at that time; ?size=720|1080|1440|2160 draws at that height
@@ -447,17 +447,15 @@
         const reader = response.body.getReader();
         const counted = new ReadableStream({
             async pull(controller) {
-                let chunk;
+                let chunk = null;
                 try {
                     chunk = await reader.read();
                 } catch (error) {
-                    lostDownload = lostConnection(url);
-                    controller.error(lostDownload);
-                    return;
+                    // The connection failed: said below.
                 }
                 // Some engines end a body cut short by a closed connection as
                 // if it were whole: the program's size tells.
-                if (chunk.done && download.received < download.total) {
+                if (!chunk || (chunk.done && download.received < download.total)) {
                     lostDownload = lostConnection(url);
                     controller.error(lostDownload);
                     return;
@@ -526,7 +524,7 @@
                 script.onerror = () => {
                     script.remove();
                     programScript = null;
-                    reject(lostConnection(script.src.split('/').pop()));
+                    reject(lostConnection(script.getAttribute('src')));
                 };
                 document.body.append(script);
             });
