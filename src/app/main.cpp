@@ -8,5 +8,5 @@
 #include "app/show_run.h"
 
 int main(int argc, char** argv) {
-    return RunShow(argc, argv, ShowWatcher{});
+    return RunShow(argc, argv);
 }

@@ -9,16 +9,16 @@
 //   show's frame step runs (the page is single-threaded). So a sync is
 //   released at the first look after its note is heard: it is late by at
 //   most the wait between two looks (the step under way and whatever else
-//   the browser does meanwhile; the page counts it in syncLookGapMaxMs) and
-//   a step of the engine's sound clock. One output at a time. Each release
-//   is counted in the page's window.tesselStats (syncsDelivered, syncLateMs:
-//   how long after its note was heard, by the audio clock).
-// DEPENDENCIES: the page's beat (platform/page/page_tick_web.h), the page's
-//   counters (platform/page/page_stats_web.h).
+//   the browser does meanwhile; each look is reported, and the page keeps
+//   the longest wait) and a step of the engine's sound clock. One output at
+//   a time. Each release is reported with how long after its note was heard
+//   it came, by the audio clock.
+// DEPENDENCIES: the page's beat (platform/page/page_tick_web.h), the show's
+//   report (platform/report/show_report.h).
 // ---------------------------------------------------------------------------
 #include "music/heard_syncs.h"
-#include "platform/page/page_stats_web.h"
 #include "platform/page/page_tick_web.h"
+#include "platform/report/show_report.h"
 
 struct HeardSyncs::Releaser {
     explicit Releaser(HeardSyncs& syncs) {
@@ -32,7 +32,7 @@ struct HeardSyncs::Releaser {
 
     static void Look() {
         if (!active) return;
-        PageStatsSyncLook();
+        ReportLook();
         if (!active->queue.Empty()) active->ReleaseDue();
     }
 
@@ -49,5 +49,5 @@ HeardSyncs::~HeardSyncs() {
 }
 
 void HeardSyncs::Released(const HeldSync& sync, std::uint64_t heard) const {
-    PageStatsSyncReleased(static_cast<double>(heard - sync.frame) * 1000.0 / rate);
+    ReportReleased(static_cast<double>(heard - sync.frame) * 1000.0 / rate);
 }

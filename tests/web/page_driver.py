@@ -9,7 +9,7 @@ with a limit, never by a fixed sleep.
 
     async with engines.browser("firefox") as browser:
         page = await browser.open(address + "index.html")
-        await page.wait_for("window.tesselStats.state === 'question'")
+        await page.wait_for("window.tesselPage.state === 'question'")
 """
 
 import asyncio

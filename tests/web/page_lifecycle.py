@@ -34,7 +34,7 @@ WATCH = f"""(() => {{
         configurable: true,
         get: () => state,
         set: (value) => {{
-            if (value === 'ended' && stats.endedAt === undefined) {{
+            if (value === 'end' && stats.endedAt === undefined) {{
                 stats.endedAt = stats.showTime;
                 stats.endedHeard = heard();
             }}

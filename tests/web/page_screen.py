@@ -6,7 +6,7 @@ import os
 
 import page_driver
 import web_server
-from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, STATS, answer
+from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, STATS, answer
 from page_lifecycle import SAMPLE, WATCH
 
 PLAYING = f"{STATS}.state === 'playing'"
@@ -114,7 +114,7 @@ async def sizes(engine, web_dir, out_dir, capture):
         for query, forced, words in SIZE_CASES:
             page = await browser.open(f"{address}index.html{query}")
             if words:
-                text = await page.wait_for(f"{STATS}.state === 'bad size' && {DIALOG_TEXT}", 120)
+                text = await page.wait_for(f"{PAGE}.state === 'bad size' && {DIALOG_TEXT}", 120)
                 assert words in text, text
                 await page.click_selector("#answer-start")
             box = await page.wait_for(
@@ -183,16 +183,17 @@ async def loop(engine, web_dir, out_dir, capture):
         at = await page.wait_for(f"{STATS}.loops >= 1 && {STATS}.showTime >= 1 && "
                                  f"{STATS}.showTime", 120)
         state = await page.evaluate(
-            f"[{STATS}.state, {STATS}.showings, !!document.fullscreenElement, "
+            f"[{STATS}.state, {PAGE}.showings, !!document.fullscreenElement, "
             "window.loopCanvas === document.getElementById('canvas'), "
             f"document.getElementById('dialog').hidden, {STATS}.frameGapMaxMs]")
         await page.screenshot(os.path.join(out_dir, "loop-again.png"))
         print(f"loop: from {LOOP_FROM} s through the end, then again at {at:.2f} s: state "
               f"{state[0]}, showings ended {state[1]}, full screen {state[2]}, same canvas "
               f"{state[3]}, no box {state[4]}; longest frame gap {state[5]:.0f} ms")
-        assert state[:5] == ["playing", 0, True, True, True], state
+        # The program's last step was its loop: it plays on from its start.
+        assert state[:5] == ["loop", 0, True, True, True], state
         await page.press("Escape")
         await page.wait_for(QUESTION_SHOWN, 60)
-        ended = await page.evaluate(f"[{STATS}.showings, !!document.fullscreenElement]")
+        ended = await page.evaluate(f"[{PAGE}.showings, !!document.fullscreenElement]")
         assert ended == [1, False], ended
         print("loop: Esc ended it, out of full screen, and the question is back")

@@ -9,7 +9,7 @@ animation frame of an ended showing runs again."""
 
 import browser_memory
 import web_server
-from page_common import QUESTION_SHOWN, STATS, answer
+from page_common import PAGE, QUESTION_SHOWN, STATS, answer
 
 SHOWINGS = 10
 # Seconds of show each showing plays before Esc.
@@ -106,7 +106,7 @@ async def showings(engine, web_dir, out_dir, capture):
             await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= {WATCHED_S}",
                                 300)
             await page.press("Escape")
-            await page.wait_for(f"{QUESTION_SHOWN} && {STATS}.showings === {number}", 120)
+            await page.wait_for(f"{QUESTION_SHOWN} && {PAGE}.showings === {number}", 120)
             # The two readings compared: once nothing ended is left.
             nudges = await collect_garbage(page, browser.name,
                                            rounds=8 if number in (2, SHOWINGS) else 1)

@@ -49,7 +49,8 @@ Scenarios:
              the tenth as after the second, no wasm memory left alive, no
              timer or frame of an ended showing run (page_showings.py)
 
-The page's state is read from window.tesselStats. Exits 77 (skipped) when
+The program's report is read from window.tesselStats, the page's own state
+from window.tesselPage (page_common.py). Exits 77 (skipped) when
 the web build is missing; a missing engine fails.
 """
 
@@ -68,7 +69,7 @@ import page_screen  # noqa: E402
 import page_showings  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
-from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, STATS, answer  # noqa: E402
+from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, STATS, answer  # noqa: E402
 
 
 async def question(engine, web_dir, out_dir, capture):
@@ -83,7 +84,7 @@ async def question(engine, web_dir, out_dir, capture):
         assert text is True, f"the page shows {text!r}"
         for how in ("yes-click", "no-key"):
             await answer(page, how)
-            await page.wait_for(f"{STATS}.state === 'loading' || {STATS}.state === 'playing'", 60)
+            await page.wait_for(f"{PAGE}.state === 'loading' || {PAGE}.state === 'playing'", 60)
             # Past the logo's dark first seconds, so that the picture shows it.
             await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.frames > 30 && "
                                 f"{STATS}.showTime >= 4", 300)
@@ -203,7 +204,7 @@ async def nowebgl(engine, web_dir, out_dir, capture):
             engine(webgl=False) as browser:
         page = await browser.open(address + "index.html")
         await answer(page, "no-key")
-        await page.wait_for(f"{STATS}.state === 'failed'", 120)
+        await page.wait_for(f"{PAGE}.state === 'failed'", 120)
         text = await page.wait_for(
             "document.body.innerText.includes('Window init fail') && document.body.innerText", 60)
         await page.screenshot(os.path.join(out_dir, "nowebgl.png"))
@@ -218,7 +219,7 @@ async def nosimd(engine, web_dir, out_dir, capture):
                "!new Uint8Array(bytes).includes(253) && validate(bytes);")
     async with web_server.serve(web_dir) as address, engine() as browser:
         page = await browser.open(address + "index.html", before_page=no_simd)
-        text = await page.wait_for(f"{STATS}.state === 'failed' && document.body.innerText", 60)
+        text = await page.wait_for(f"{PAGE}.state === 'failed' && document.body.innerText", 60)
         await page.screenshot(os.path.join(out_dir, "nosimd.png"))
         assert "lacks SIMD" in text, text
         print("nosimd: the page says", " / ".join(line for line in text.splitlines() if line))

@@ -7,7 +7,7 @@ import asyncio
 import os
 
 import web_server
-from page_common import QUESTION_SHOWN, STATS, answer
+from page_common import PAGE, QUESTION_SHOWN, STATS, answer
 
 PLAYING = f"{STATS}.state === 'playing'"
 DIALOG_TEXT = "document.getElementById('dialog-text').textContent"
@@ -20,12 +20,12 @@ async def esc_sound(engine, web_dir, out_dir, capture):
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
         await page.press("Escape")
-        text = await page.wait_for(f"{STATS}.state === 'waiting for sound' && {DIALOG_TEXT}", 30)
+        text = await page.wait_for(f"{PAGE}.state === 'waiting for sound' && {DIALOG_TEXT}", 30)
         await page.screenshot(os.path.join(out_dir, "esc-asks-for-a-key.png"))
         assert "sound" in text, text
         # A click anywhere, away from the box's button.
         await page.click(40, 40)
-        await page.wait_for(f"{PLAYING} && {STATS}.answer === false", 120)
+        await page.wait_for(f"{PLAYING} && {PAGE}.answer === false", 120)
         heard = await page.wait_for(f"{STATS}.audioFramesPlayed > 0 && {STATS}.audioFramesPlayed",
                                     60)
         await page.wait_for(f"{STATS}.audioFramesPlayed > {heard + 22050}", 60)
@@ -50,8 +50,8 @@ async def keyboard(engine, web_dir, out_dir, capture):
             visited.append(await page.evaluate(focus))
         assert visited == ["answer-no", "answer-yes", "answer-no"], visited
         await page.press("Enter")
-        await page.wait_for(f"{STATS}.answer !== undefined", 60)
-        assert await page.evaluate(f"{STATS}.answer") is False, "Return on No answered Yes"
+        await page.wait_for(f"{PAGE}.answer !== undefined", 60)
+        assert await page.evaluate(f"{PAGE}.answer") is False, "Return on No answered Yes"
         assert await page.evaluate("document.fullscreenElement") is None
         print(f"keyboard: focus ring on Yes; Tab, Tab, Shift+Tab visit {visited}; "
               "Return on No answers No")
@@ -103,7 +103,7 @@ async def address(engine, web_dir, out_dir, capture):
         page = await browser.open(base + "index.html#t=138")
         await answer(page, "no-key")
         await page.wait_for(f"{PLAYING} && {STATS}.showTime >= 138", 300)
-        await page.wait_for(f"{STATS}.showings === 1", 120)
+        await page.wait_for(f"{PAGE}.showings === 1", 120)
         first = await started_at(page)
         assert first < 5, f"watching again started at {first:.1f} s"
         print(f"address: after #t=138 the show ended; watching again starts at {first:.2f} s")
@@ -112,7 +112,7 @@ async def address(engine, web_dir, out_dir, capture):
         for seek, words in (("9999", "past its end"), ("-5", "before the show's start"),
                             ("soon", "not a time")):
             page = await browser.open(f"{base}index.html#t={seek}")
-            text = await page.wait_for(f"{STATS}.state === 'bad seek' && {DIALOG_TEXT}", 120)
+            text = await page.wait_for(f"{PAGE}.state === 'bad seek' && {DIALOG_TEXT}", 120)
             assert words in text, text
             if seek == "9999":
                 await page.screenshot(os.path.join(out_dir, "seek-past-end.png"))
@@ -147,7 +147,7 @@ async def visit(engine, web_dir, out_dir, capture):
               f"{after!r} after")
 
         page = await browser.open("file://" + os.path.abspath(os.path.join(web_dir, "index.html")))
-        text = await page.wait_for(f"{STATS}.state === 'failed' && document.body.innerText", 60)
+        text = await page.wait_for(f"{PAGE}.state === 'failed' && document.body.innerText", 60)
         await page.screenshot(os.path.join(out_dir, "from-disk.png"))
         assert "served over HTTP" in text and "serve-web" in text, text
         print("visit: from disk the page says", text.strip().splitlines()[0])
@@ -171,17 +171,17 @@ async def slow(engine, web_dir, out_dir, capture):
                 engine() as browser:
             page = await browser.open(base + "index.html")
             await page.wait_for(QUESTION_SHOWN, 120)
-            download = await page.evaluate(f"{STATS}.download")
+            download = await page.evaluate(f"{PAGE}.download")
             assert download["total"] > 0, download
             assert download["whenAsked"] < download["total"] / 10, \
                 f"the question waited for {download['whenAsked']} of {download['total']} bytes"
             await answer(page, "yes-key")
             # The answer came before the download's end, which waits for the test.
-            assert await page.evaluate(f"{STATS}.download.received < {STATS}.download.total")
+            assert await page.evaluate(f"{PAGE}.download.received < {PAGE}.download.total")
             assert await loop.run_in_executor(None, hold.reached.wait, 120), \
                 "the program's download never reached the hold"
             text = await page.wait_for(
-                f"{STATS}.state === 'loading' && !document.getElementById('loading').hidden && "
+                f"{PAGE}.state === 'loading' && !document.getElementById('loading').hidden && "
                 "document.getElementById('loading-bar').value > 0 && "
                 "document.getElementById('loading-text').textContent", 120)
             assert " of " in text and "MB" in text, text
@@ -197,7 +197,9 @@ async def slow(engine, web_dir, out_dir, capture):
                     "document.getElementById('loading').hidden, "
                     "navigator.audioSession ? navigator.audioSession.type : null]")
                 window, full_screen, progress_gone, session = shown
-                assert window == "full screen" and full_screen, shown
+                # The program's window in a mode of full screen (fullscreen or
+                # desktop), not windowed, and the page's element in full screen.
+                assert window.split()[-1] != "windowed" and full_screen, shown
                 assert progress_gone, "the progress stays after the download"
                 # Where the engine knows the word, the sound is said to be
                 # playback (so that a silenced iPhone plays it).
@@ -208,7 +210,7 @@ async def slow(engine, web_dir, out_dir, capture):
                       f"{session or 'none in this engine'}")
             else:
                 said = await page.wait_for(
-                    f"{STATS}.state === 'failed' && document.body.innerText", 120)
+                    f"{PAGE}.state === 'failed' && document.body.innerText", 120)
                 await page.screenshot(os.path.join(out_dir, "download-broke-off.png"))
                 assert "could not be downloaded: the connection failed" in said, said
                 await page.wait_for("document.fullscreenElement === null", 30)

@@ -19,10 +19,11 @@
 // program takes its size as an argument (--size=WxH) and the size depends
 // on the answer.
 //
-// window.tesselStats tells whoever watches (the tests) how it goes: the
-// page keeps state and resets the counts for each showing; the program
-// counts frames, show time, the sound and its syncs there
-// (src/platform/page/page_stats_web.js).
+// Whoever watches (the tests) reads how it goes in two objects: the page's
+// own state, its dialogs and its download, in window.tesselPage (below);
+// the program's report, its steps, frames, sound and syncs, in
+// window.tesselStats, which the program alone writes
+// (src/platform/report/report_page_web.js).
 'use strict';
 
 (() => {
@@ -45,13 +46,14 @@
     const loopArguments = params.has('loop') ? ['--loop'] : [];
     const pageTitle = document.title;
 
-    const stats = {
-        syncLateMs: [],
+    // state: question, waiting for sound, loading, playing, ended, failed,
+    // bad seek or bad size; answer (the question's) and size (WxH) for the
+    // showing; download (below).
+    const page = {
         state: 'question',
         showings: 0,  // showings that have ended, whichever way
     };
-    resetStats();
-    window.tesselStats = stats;
+    window.tesselPage = page;
 
     const stage = document.getElementById('stage');
     const dialog = document.getElementById('dialog');
@@ -72,7 +74,7 @@
         total: Number(loading.dataset.programBytes) || 0,
         whenAsked: null,
     };
-    stats.download = download;
+    page.download = download;
     let downloading = false;  // the module's download or compilation under way
     let lostDownload = null;  // the download's connection lost midway, said as such
     let current = null;       // the running showing's module object
@@ -80,24 +82,6 @@
     // The address's seek, for the first showing only: "watch again" starts
     // at the beginning.
     let seek = seekFromAddress(window.location.hash);
-
-    // Everything the program counts, back to nothing.
-    function resetStats() {
-        stats.frames = 0;
-        stats.audioFramesPlayed = 0;
-        stats.audioQueuedMs = 0;
-        stats.underruns = 0;
-        stats.soundGapMs = 0;
-        stats.syncsDelivered = 0;
-        stats.syncLateMs.length = 0;
-        stats.showTime = 0;
-        stats.frameGapMaxMs = 0;
-        delete stats.lastFrameAt;
-        stats.syncLookGapMaxMs = 0;
-        delete stats.lastSyncLookAt;
-        delete stats.answer;
-        delete stats.window;
-    }
 
     function showNotice(text) {
         notice.textContent = text;
@@ -245,7 +229,7 @@
     function updateRotateHint() {
         const upright = window.innerHeight > window.innerWidth;
         const touch = window.matchMedia('(pointer: coarse)').matches;
-        rotateHint.hidden = !(upright && touch && stats.state === 'playing');
+        rotateHint.hidden = !(upright && touch && page.state === 'playing');
     }
     window.addEventListener('resize', updateRotateHint);
 
@@ -332,21 +316,21 @@
     // start the show with its sound. The showing's size is picked in the
     // handler of the answer (onAnswer), before full screen comes.
     function askYesNo(caption, text, onAnswer) {
-        stats.state = 'question';
+        page.state = 'question';
         const buttons = [
             {id: 'answer-yes', label: 'Yes', keys: ['y', 'Y', 'Enter'], value: true},
             {id: 'answer-no', label: 'No', keys: ['n', 'N', 'Escape'], value: false},
         ];
         return openDialog(caption, text, buttons, (yes) => {
             if (!canStartSound()) {
-                stats.state = 'waiting for sound';
+                page.state = 'waiting for sound';
                 return {
                     caption,
                     text: 'Press a key or click to start the show with its sound.',
                     buttons: [{id: 'answer-start', label: 'Start', keys: '*', value: yes}],
                 };
             }
-            stats.answer = yes;
+            page.answer = yes;
             if (onAnswer) onAnswer(yes);
             startAudio();
             if (yes) enterFullScreen();
@@ -359,7 +343,7 @@
     async function showMessage(caption, text) {
         const ok = [{id: 'answer-ok', label: 'OK', keys: ['Enter', 'Escape', ' '], value: true}];
         await openDialog(caption, text, ok);
-        if (stats.state === 'failed') window.setTimeout(startShowing, 0);
+        if (page.state === 'failed') window.setTimeout(startShowing, 0);
     }
 
     // Also the program's, when its show leaves full screen.
@@ -367,19 +351,28 @@
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     }
 
-    function onShowState(module, state) {
+    // The program's steps (its report's): playing, failed (its box follows,
+    // and its OK starts again) and exit with its code.
+    function onShowState(module, step, value) {
         if (module !== current) return;
-        if (state === 'playing') {
+        if (step === 'playing') {
+            page.state = 'playing';
             updateRotateHint();
             warnIfSilent();
         }
-        if (state !== 'ended' && state !== 'failed') return;
+        if (step !== 'exit' && step !== 'failed') return;
+        // An exit with a code but no failure said: a start the program refused.
+        if (step === 'exit' && value !== 0) {
+            fail(`The show could not start (it ended with code ${value}).`);
+            return;
+        }
+        page.state = step === 'exit' ? 'ended' : 'failed';
         endShowing();
         rotateHint.hidden = true;
         leaveFullScreen();
         document.title = pageTitle;
-        if (state !== 'ended') return;
-        stats.showings += 1;
+        if (step !== 'exit') return;
+        page.showings += 1;
         window.setTimeout(startShowing, 0);
     }
 
@@ -387,7 +380,7 @@
     // keep the sound from starting whatever the page does.
     function warnIfSilent() {
         window.setTimeout(() => {
-            if (stats.state !== 'playing' || (audioContext && audioContext.state === 'running')) {
+            if (page.state !== 'playing' || (audioContext && audioContext.state === 'running')) {
                 return;
             }
             showNotice('The show plays without sound: this browser did not let it start.');
@@ -406,7 +399,7 @@
     // Full screen is asked for in the answer's handler and arrives later: a
     // start that failed meanwhile must not leave the page in it.
     document.addEventListener('fullscreenchange', () => {
-        if (stats.state !== 'loading' && stats.state !== 'playing') leaveFullScreen();
+        if (page.state !== 'loading' && page.state !== 'playing') leaveFullScreen();
     });
 
     function megabytes(bytes) { return (bytes / 1e6).toFixed(1); }
@@ -415,7 +408,7 @@
     // covers the stage until then).
     function showProgress() {
         const {received, total} = download;
-        if (stats.state === 'loading') loading.hidden = false;
+        if (page.state === 'loading') loading.hidden = false;
         if (total > 0) {
             loadingBar.max = total;
             loadingBar.value = Math.min(received, total);
@@ -574,7 +567,7 @@
     // entered: the message is read in the page.
     function fail(text) {
         endShowing();
-        stats.state = 'failed';
+        page.state = 'failed';
         loading.hidden = true;
         leaveFullScreen();
         showNotice(text);
@@ -584,18 +577,18 @@
     // behind it), then the program's instance at the size picked in the
     // answer, once it is here.
     async function startShowing() {
-        resetStats();
+        delete page.answer;
         notice.hidden = true;
         if (download.whenAsked === null) download.whenAsked = download.received;
         let size = null;
         const yes = await askYesNo(QUESTION_CAPTION, QUESTION_TEXT, (fullScreen) => {
             size = pickSize(fullScreen);
         });
-        stats.state = 'loading';
-        stats.size = `${size.width}x${size.height}`;
+        page.state = 'loading';
+        page.size = `${size.width}x${size.height}`;
         if (forcedSize.error && !forcedSize.said) {
             forcedSize.said = true;
-            console.warn(`tessel: ${forcedSize.error} It plays at ${stats.size}.`);
+            console.warn(`tessel: ${forcedSize.error} It plays at ${page.size}.`);
         }
         try {
             const program = compileProgram();
@@ -608,7 +601,7 @@
         let asked = false;
         const module = {
             canvas: freshCanvas(size),
-            arguments: [`--size=${stats.size}`, ...seekArguments(), ...loopArguments],
+            arguments: [`--size=${page.size}`, ...seekArguments(), ...loopArguments],
             // The question was the page's: its answer is the program's first.
             askYesNo: (caption, text) => {
                 if (asked) return askYesNo(caption, text);
@@ -617,7 +610,7 @@
             },
             showMessage,
             leaveFullScreen,
-            onShowState: (state) => onShowState(module, state),
+            onShowState: (step, value) => onShowState(module, step, value),
             print: (text) => console.log(text),
             printErr: (text) => console.error(text),
             instantiateWasm(imports, receive) {
@@ -645,7 +638,7 @@
     // A box before the first showing, for what the address asks that the
     // page cannot do: said, and the show offered all the same.
     function sayFirst(state, text, label) {
-        stats.state = state;
+        page.state = state;
         const start = [{id: 'answer-start', label, keys: '*', value: true}];
         return openDialog('Tessel', text, start);
     }

@@ -23,11 +23,11 @@
 //   to the picture (audio_output.h). The AudioContext is the page's
 //   (Module.audioContext, made in the user's click, which lets it run): with
 //   none there is no output. Pausing drops the sound not yet heard. The
-//   sound's counters go to the page (page_stats_web.h).
+//   sound's counters are reported (heard, gap: show_report.h).
 // DEPENDENCIES: emscripten (--js-library audio_output_web.js), the page's
 //   beat (page_tick_web.cpp), the browser's Web Audio API, the sound queue
 //   (web_sound_queue.cpp), the context's time as the page takes it
-//   (web_context_clock.cpp), the page's counters (page_stats_web.js).
+//   (web_context_clock.cpp), the show's report (platform/report/show_report.h).
 // ---------------------------------------------------------------------------
 #include "platform/audio/audio_output_web.h"
 
@@ -40,8 +40,8 @@
 #include "platform/audio/web_context_clock.h"
 #include "platform/audio/web_heard_time.h"
 #include "platform/audio/web_sound_queue.h"
-#include "platform/page/page_stats_web.h"
 #include "platform/page/page_tick_web.h"
+#include "platform/report/show_report.h"
 
 // audio_output_web.js
 extern "C" {
@@ -121,13 +121,13 @@ void Pump() {
         const double start = queue.Schedule(
             WebAudioContextTime(), static_cast<double>(output->handed), WebSoundQueue::ChunkFrames);
         if (queue.Underruns() != underruns) {
-            PageStatsSoundGap(closedOutputsGapMs + queue.SoundGapMilliseconds());
+            ReportGap(closedOutputsGapMs + queue.SoundGapMilliseconds());
         }
         WebAudioPlay(output->chunk.data(), WebSoundQueue::ChunkFrames, output->rate, start);
         output->handed += WebSoundQueue::ChunkFrames;
     }
     const double played = static_cast<double>(Played(*output));
-    PageStatsSound(played, queue.QueuedMilliseconds(WebAudioContextTime()));
+    ReportHeard(played, queue.QueuedMilliseconds(WebAudioContextTime()));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 //   (Module.tesselReleaseSound, audio_output_web.js), its wake lock and its
 //   WebGL context (Module.tesselWakeLock, Module.tesselGl, window_web.js).
 //   A callback of an ended showing that still arrives is not run, and
-//   counted in window.tesselStats.callbacksAfterEnd.
+//   reported as late (platform/report/report_page_web.js).
 // DEPENDENCIES: emscripten's --pre-js (this text inside the instance's
 //   scope, before its runtime); the page (src/app/web/page.js) calls
 //   Module.tesselEndShowing once the showing has ended, whichever way.
@@ -25,10 +25,8 @@ var tesselShowing = {
 // A callback that arrives after the end is not the program's any more.
 function tesselLate() {
     if (!tesselShowing.ended) return false;
-    if (typeof window !== 'undefined' && window['tesselStats']) {
-        const stats = window['tesselStats'];
-        stats['callbacksAfterEnd'] = (stats['callbacksAfterEnd'] || 0) + 1;
-    }
+    const reportLate = Module['tesselReportLate'];
+    if (reportLate) reportLate();
     return true;
 }
 

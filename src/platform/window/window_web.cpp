@@ -20,11 +20,10 @@
 //   yielding to the browser under Asyncify. A hidden page gets no animation
 //   frames: the swap then also returns after a quarter second, so the show
 //   keeps its place in time. The screen saver is held off with the Screen
-//   Wake Lock API where the browser offers it. The show's state and frames
-//   are counted in the page (page_stats_web.h).
+//   Wake Lock API where the browser offers it.
 // DEPENDENCIES: Emscripten's html5.h (WebGL2 context, key and full-screen
 //   events), --js-library window_web.js under -sASYNCIFY (its waits in the
-//   programs' ASYNCIFY_IMPORTS), page_stats_web.js, the fixed-function
+//   programs' ASYNCIFY_IMPORTS), the fixed-function
 //   stand-in (platform/gl/fixed_function_web.h), the full-screen show's
 //   rules: which way out of full screen ends it, which keys are kept from
 //   the browser (web_full_screen_show.cpp).
@@ -37,8 +36,6 @@
 
 #include "platform/gl/fixed_function_web.h"
 #include "platform/gl/gl_proc.h"
-#include "platform/page/page_stats_web.h"
-#include "platform/window/page_web.h"
 #include "platform/window/web_full_screen_show.h"
 #include "platform/window/window_system.h"
 
@@ -197,7 +194,6 @@ NativeWindow* CreateNativeWindow(const char* title, int, int, int width, int hei
         EMSCRIPTEN_RESULT_SUCCESS)
         return nullptr;
     PageSetTitle(title);
-    PageStatsWindow(fullscreen);
     canvasWindow = NativeWindow{width, height, format};
     windowMade = true;
     quitRequested = false;
@@ -272,12 +268,4 @@ bool PumpWindowEvents() {
 void SwapWindowBuffers(NativeWindow* window) {
     // WebGL shows what was drawn once the program gives the browser control.
     if (window) PageNextFrame();
-}
-
-void ReportShowState(const char* state) {
-    PageStatsShowState(state);
-}
-
-void ReportShowFrame(float showSeconds) {
-    PageStatsShowFrame(showSeconds);
 }

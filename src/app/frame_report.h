@@ -1,0 +1,11 @@
+#pragma once
+// What each frame of the show reports (platform/report/show_report.h): the
+// scene that became current, the syncs the scenes receive, the show time at
+// most four times a second, and the frame itself.
+
+// After each frame step, before the frame is presented.
+void ReportFrameState();
+
+// The show has begun again (DemoRestart) for the loop-th time: reported, and
+// the scene and time lines start over as at the first frame.
+void ReportShowLoop(int loop);
