@@ -1,10 +1,10 @@
 #include "app/show_arguments.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/screen_size.h"
+#include "demo/timeline.h"
 
 namespace {
 constexpr const char* SeekPrefix = "--t=";
@@ -25,19 +25,32 @@ bool ReadCount(const std::string& text, int* value) {
 std::string HeightRange() {
     return std::to_string(MinScreenHeight) + " to " + std::to_string(MaxScreenHeight) + " rows";
 }
+
+// Digits, at least one; returns where they end.
+const char* SkipDigits(const char* text) {
+    const char* end = text;
+    while (*end >= '0' && *end <= '9') ++end;
+    return end == text ? nullptr : end;
+}
 }  // namespace
+
+bool ReadShowTime(const char* text, float* seconds) {
+    const char* digits = text + (*text == '+' || *text == '-' ? 1 : 0);
+    const char* end = SkipDigits(digits);
+    if (end && *end == '.') end = SkipDigits(end + 1);
+    if (!end || *end != '\0') return false;
+    const float value = std::strtof(text, nullptr);
+    if (!(value >= 0.0f && value < ShowLengthSeconds)) return false;
+    *seconds = value;
+    return true;
+}
 
 float SeekFromArguments(int argc, char** argv) {
     float seconds = 0.0f;
     const std::size_t prefixLength = std::strlen(SeekPrefix);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], SeekPrefix, prefixLength) != 0) continue;
-        const char* text = argv[i] + prefixLength;
-        char* end = nullptr;
-        const float value = std::strtof(text, &end);
-        if (end != text && *end == '\0' && std::isfinite(value) && value > 0.0f) {
-            seconds = value;
-        }
+        ReadShowTime(argv[i] + prefixLength, &seconds);
     }
     return seconds;
 }

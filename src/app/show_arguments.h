@@ -7,8 +7,17 @@
 
 #include <string>
 
-// The last --t= argument that reads as a finite number above 0 in whole:
-// "--t=30", "--t=101.5"; 0 (the start) when there is none.
+// A time in the show as --t= and the page's #t= write it: digits, then a
+// point and digits if need be, an optional sign before them ("30", "101.5").
+// The page reads the same pattern (the build copies it into the page).
+constexpr const char* ShowTimePattern = "^[+-]?[0-9]+([.][0-9]+)?$";
+
+// Reads text as ShowTimePattern has it; true for a time in the show, 0 or
+// more and before its end.
+bool ReadShowTime(const char* text, float* seconds);
+
+// The last --t= argument that ReadShowTime takes: "--t=30", "--t=101.5"; 0
+// (the start) when there is none.
 float SeekFromArguments(int argc, char** argv);
 
 // What --size= asks for: nothing (the program's own size), a screen of

@@ -26,7 +26,6 @@ constexpr DWORD FirstInstrument = 1;
 constexpr DWORD LastInstrument = 19;
 // High word 0xFFFF: any note; the upper 32 bits are all ones as well.
 constexpr QWORD AnyNote = 0xFFFFFFFFFFFF0000ull;
-constexpr const char* FirstScene = "LogoScene";
 }  // namespace
 
 int DemoInit(ProgressCallback* progress) {
@@ -55,7 +54,7 @@ int DemoInit(ProgressCallback* progress) {
     sceneManager->Register("StarfieldScene", starfield);
 
     // Entered by the first frame's update.
-    sceneManager->RequestSwitch(FirstScene);
+    sceneManager->RequestSwitch(ShowFirstScene);
 
     progress->report(progress->context, 200);
 
@@ -82,7 +81,7 @@ void DemoRestart() {
     ResetCubeArrays();
     ThreadRandomState() = RandomState{};
     sceneManager->Restart();
-    sceneManager->RequestSwitch(FirstScene);
+    sceneManager->RequestSwitch(ShowFirstScene);
     ResetTimeline();
 
     // Starting over keeps the volume where the fade left it.

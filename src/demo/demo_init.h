@@ -6,6 +6,9 @@ struct ProgressCallback;
 // Frames a second of the music's sound, live and offline.
 constexpr int ShowSampleRate = 44100;
 
+// The scene the show opens on, before the timeline's first switch.
+constexpr const char* ShowFirstScene = "LogoScene";
+
 // Sets up the cube renderer and the cube arrays, makes and registers the six
 // scenes in show order, selects the first, then starts the music with its
 // instrument syncs and takes the show's clock origin. Reports progress 0, 50

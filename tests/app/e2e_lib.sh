@@ -26,6 +26,9 @@ SHOW_SIZE=${SHOW_W}x${SHOW_H}
 mkdir -p "$out"
 rm -f "$out"/*.png
 state=$out/state.log
+# The scenes' spans and the show's length, as the build wrote them from the
+# program's constants (tests/support/show_facts.cpp), beside the program.
+show_facts=$(dirname "$program")/tests/show_facts.json
 rm -f "$state"
 show_args=()
 
@@ -208,8 +211,11 @@ check_scene() {
 
 # The scene the show's timeline has current at a show time in seconds.
 scene_at() {
-  awk -v t="$1" 'BEGIN {
-    if (t < 24) print "LogoScene"; else if (t < 46.5) print "SpinningCube"
-    else if (t < 69.5) print "SeaScene"; else if (t < 96) print "SquidScene"
-    else if (t < 100) print "ExplosionScene"; else print "StarfieldScene" }'
+  python3 - "$1" "$show_facts" <<'EOF'
+import json, sys
+time = float(sys.argv[1])
+with open(sys.argv[2], encoding="utf-8") as facts:
+    scenes = json.load(facts)["scenes"]
+print(next((s["name"] for s in scenes if time < s["end"]), scenes[-1]["name"]))
+EOF
 }

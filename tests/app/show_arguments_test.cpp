@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ float Seek(std::initializer_list<const char*> arguments) {
     return SeekFromArguments(static_cast<int>(argv.size()), argv.data());
 }
 
-TEST(ShowArguments, ReadsOnlyAWholeFinitePositiveTime) {
+TEST(ShowArguments, ReadsOnlyATimeInTheShowWrittenAsThePageWritesIt) {
     struct Case {
         std::initializer_list<const char*> arguments;
         float seconds;
@@ -31,11 +33,20 @@ TEST(ShowArguments, ReadsOnlyAWholeFinitePositiveTime) {
         {{"--t=30"}, 30.0f},
         {{"--t=101.5"}, 101.5f},
         {{"--t=0"}, 0.0f},
+        {{"--t=+30"}, 30.0f},
+        {{"--t=139.999"}, 139.999f},
         {{"--t=-5"}, 0.0f},
+        {{"--t=140"}, 0.0f},  // the show's end is past every time in it
+        {{"--t=9999"}, 0.0f},
         {{"--t="}, 0.0f},
         {{"--t=12s"}, 0.0f},
         {{"--t=inf"}, 0.0f},
         {{"--t=nan"}, 0.0f},
+        {{"--t=1e2"}, 0.0f},
+        {{"--t=.5"}, 0.0f},
+        {{"--t=5."}, 0.0f},
+        {{"--t= 30"}, 0.0f},
+        {{"--t=0x10"}, 0.0f},
         {{"-t=30"}, 0.0f},
         {{"30"}, 0.0f},
         // The last one that reads counts; others on the line are ignored.
@@ -46,6 +57,20 @@ TEST(ShowArguments, ReadsOnlyAWholeFinitePositiveTime) {
     for (const Case& c : cases) {
         EXPECT_EQ(Seek(c.arguments), c.seconds)
             << (c.arguments.size() ? *c.arguments.begin() : "(none)");
+    }
+}
+
+// The page reads #t= by ShowTimePattern itself: the program's reader takes
+// exactly the texts the pattern does (within the show's span).
+TEST(ShowArguments, ShowTimeReaderAgreesWithThePagesPattern) {
+    const std::regex pattern(ShowTimePattern);
+    for (const char* text :
+         {"0",  "30",  "+30",  "-5",  "101.5", "007",   "1.25", "",    "+",   "-",   ".",  ".5",
+          "5.", "1e2", "0x10", " 30", "30 ",   "1.2.3", "inf",  "nan", "3,5", "+-3", "12s"}) {
+        float seconds = 0.0f;
+        const bool read = ReadShowTime(text, &seconds);
+        const bool negative = text[0] == '-' && std::strtof(text, nullptr) < 0.0f;
+        EXPECT_EQ(read, std::regex_match(text, pattern) && !negative) << '"' << text << '"';
     }
 }
 

@@ -1,4 +1,25 @@
-"""What the page tests share: the page's state and the answer to its question."""
+"""What the page tests share: the page's state, the show's facts and the
+answer to its question."""
+
+import json
+import os
+
+
+def _show_facts():
+    """The show's length, the sound's rate and longest lead, and the scenes'
+    spans, as the build wrote them from the program's constants
+    (tests/support/show_facts.cpp): ctest names the file, a run by hand finds it in build/."""
+    path = os.environ.get("TESSEL_SHOW_FACTS") or os.path.join(
+        os.path.dirname(__file__), "..", "..", "build", "tests", "show_facts.json")
+    try:
+        with open(path, encoding="utf-8") as facts:
+            return json.load(facts)
+    except OSError as error:
+        raise SystemExit(f"page tests: no show facts ({error}); build the native tree first")
+
+
+SHOW = _show_facts()
+SOUND_RATE = SHOW["soundRate"]
 
 # The program's report, in the events' names the native report file uses
 # (src/platform/report/show_report.h), and the page's own state, its dialogs

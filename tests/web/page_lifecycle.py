@@ -7,16 +7,16 @@ its end."""
 import asyncio
 
 import web_server
-from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, STATS, answer
+from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, SHOW, SOUND_RATE, STATS, answer
 
-# The most sound the page queues ahead (web_sound_queue.h's FullLeadSeconds):
-# the page is away for longer, so that nothing queued covers it.
-LONGEST_LEAD_S = 30.0
+# The most sound the page queues ahead: the page is away for longer, so that
+# nothing queued covers it.
+LONGEST_LEAD_S = SHOW["fullLeadSeconds"]
 AWAY_BEYOND_QUEUE_S = 5.0
 # Started late enough that the end comes soon after the page is back, early
 # enough that a show which went on while away has not ended by then.
 START_AT = 90
-SHOW_END = 140.0
+SHOW_END = SHOW["showSeconds"]
 
 IN_FRONT = "document.visibilityState === 'visible' && document.hasFocus()"
 
@@ -27,7 +27,7 @@ IN_FRONT = "document.visibilityState === 'visible' && document.hasFocus()"
 # the page's next showing would reset.
 WATCH = f"""(() => {{
     const stats = {STATS};
-    const heard = () => stats.audioFramesPlayed / 44100;
+    const heard = () => stats.audioFramesPlayed / {SOUND_RATE};
     let state = stats.state;
     let showTime = stats.showTime;
     Object.defineProperty(stats, 'state', {{
@@ -137,7 +137,7 @@ async def hidden(engine, web_dir, out_dir, capture):
         other = await browser.open("about:blank")
         await page.wait_for("document.hidden && !document.fullscreenElement", 60)
         # A hidden page still runs: its sound plays on, past all it had queued.
-        await page.wait_for(f"{STATS}.audioFramesPlayed / 44100 >= "
+        await page.wait_for(f"{STATS}.audioFramesPlayed / {SOUND_RATE} >= "
                             f"{before[1] + LONGEST_LEAD_S + AWAY_BEYOND_QUEUE_S} || "
                             f"{STATS}.state !== 'playing'", 300)
         await back_from(page, other)

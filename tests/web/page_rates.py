@@ -21,11 +21,10 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import engines  # noqa: E402
 import web_server  # noqa: E402
-from page_common import QUESTION_SHOWN, STATS, answer  # noqa: E402
+from page_common import QUESTION_SHOWN, SHOW, STATS, answer  # noqa: E402
 
 # Each scene's span of show time, from the timeline.
-SCENES = (("logo", 0.0, 24.0), ("spinning cube", 24.0, 46.5), ("sea", 46.5, 69.5),
-          ("squid", 69.5, 96.0), ("explosion", 96.0, 100.0), ("star field", 100.0, 140.0))
+SCENES = [(scene["name"], scene["start"], scene["end"]) for scene in SHOW["scenes"]]
 
 
 async def scene_rate(browser, address, start, end, seconds, shot, query):
@@ -69,7 +68,7 @@ async def measure(make_browser, web_dir, seconds, shots, query):
                 shots, f"{browser.name}-{number}-{name.replace(' ', '-')}.png")
             rate, frames, wall, show, renderer = await scene_rate(
                 browser, address, start, end, seconds, shot, query)
-            print(f"  {name:<13} {rate:5.1f} frames a second ({frames} frames in {wall:.1f} s, "
+            print(f"  {name:<14} {rate:5.1f} frames a second ({frames} frames in {wall:.1f} s, "
                   f"{show:.1f} s of show) [{renderer}]", flush=True)
 
 

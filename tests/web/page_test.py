@@ -69,7 +69,7 @@ import page_screen  # noqa: E402
 import page_showings  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
-from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, STATS, answer  # noqa: E402
+from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, SOUND_RATE, STATS, answer  # noqa: E402
 
 
 async def question(engine, web_dir, out_dir, capture):
@@ -295,7 +295,7 @@ async def gap(engine, web_dir, out_dir, capture):
         page = await browser.open(address + "index.html#t=100.2")
         await answer(page, "no-key")
         await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= 100.5", 300)
-        sample = (f"[{STATS}.showTime, {STATS}.audioFramesPlayed / 44100, "
+        sample = (f"[{STATS}.showTime, {STATS}.audioFramesPlayed / {SOUND_RATE}, "
                   "performance.now() / 1000]")
 
         async def steady_frame_gap(frames_to_see):

@@ -26,6 +26,8 @@ import tempfile
 import urllib.error
 import urllib.request
 
+from page_common import SHOW
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 WEB_SITE = os.path.join(ROOT, "scripts", "web-site")
 SERVE_WEB = os.path.join(ROOT, "scripts", "serve-web")
@@ -73,11 +75,13 @@ def check_head(web_dir, capture, work):
     assert not [n for n in tags if n in ("og:image", "og:url", "twitter:image")], tags
     program_bytes = os.path.getsize(os.path.join(plain, "tessel.wasm"))
     assert f'data-program-bytes="{program_bytes}"' in text, "the page lacks the program's size"
-    # What the page knows of the program before it is here, from its headers.
+    # What the page knows of the program before it is here, read from its
+    # headers: the show's length as the program itself says it.
     facts = json.loads(re.search(r'<script id="show-facts" type="application/json">(.*?)</script>',
                                  text).group(1))
-    assert facts == {"showSeconds": 140, "minRows": 360, "maxRows": 2160,
-                     "caption": "bRIGHTMOOR 2011 - Tessel", "question": "Run Fullscreen ?"}, facts
+    assert facts == {"showSeconds": SHOW["showSeconds"], "minRows": 360, "maxRows": 2160,
+                     "caption": "bRIGHTMOOR 2011 - Tessel", "question": "Run Fullscreen ?",
+                     "showTimePattern": "^[+-]?[0-9]+([.][0-9]+)?$"}, facts
 
     shared = os.path.join(work, "shared")
     made = site(web_dir, shared, "https://demo.example/tessel", capture)

@@ -29,14 +29,16 @@
 (() => {
     // What the page must know of the program before it is here, read from
     // its headers into the page by the build (scripts/web-site): the show's
-    // length in seconds, its smallest and largest screens' heights, and its
-    // question's caption and words.
+    // length in seconds, its smallest and largest screens' heights, its
+    // question's caption and words, and how a time in the show is written
+    // (the program reads its --t= by the same pattern).
     const facts = JSON.parse(document.getElementById('show-facts').textContent);
     const SHOW_SECONDS = facts.showSeconds;
     const MIN_ROWS = facts.minRows;
     const MAX_ROWS = facts.maxRows;
     const QUESTION_CAPTION = facts.caption;
     const QUESTION_TEXT = facts.question;
+    const SHOW_TIME = new RegExp(facts.showTimePattern);
     // What ?size= may force: the show's heights, 16:9 widths from them.
     const FORCED_ROWS = [720, 1080, 1440, 2160];
 
@@ -94,7 +96,7 @@
         const match = /^#t=(.*)$/.exec(hash);
         if (!match) return {seconds: 0};
         const text = decodeURIComponent(match[1]);
-        const seconds = /^[+-]?\d+(\.\d+)?$/.test(text) ? Number(text) : NaN;
+        const seconds = SHOW_TIME.test(text) ? Number(text) : NaN;
         if (Number.isNaN(seconds)) {
             return {seconds: 0, error: `"#t=${text}" is not a time in the show.`};
         }
