@@ -4,7 +4,7 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture capture fresh-check soak format format-check lint clean windows web serve-web lighthouse
+.PHONY: all deps configure build run test test-tsan test-asan fuzz bench bench-capture bench-page capture fresh-check soak format format-check lint clean windows web serve-web lighthouse
 
 all: build
 
@@ -68,6 +68,14 @@ run: build
 
 bench: build
 	@bash scripts/run-bench $(BUILD_DIR)
+
+# The native program and the page in each browser engine, scene by scene,
+# side by side: frames a second and the page's ratio (ROWS: the heights,
+# default the window's 720; ENGINES: default all three).
+bench-page: build
+	@bash scripts/build-web $(WEB_BUILD_DIR)
+	@/usr/bin/python3 bench/web/bench_page.py $(BUILD_DIR) $(WEB_BUILD_DIR) \
+	  $(if $(ROWS),--rows $(ROWS)) $(if $(ENGINES),--engines $(ENGINES))
 
 # The capture against an earlier revision's, side by side (BASE, SIZE, FPS,
 # FROM, TO, ROUNDS, JOBS_LIST: see scripts/bench-capture); the whole show at

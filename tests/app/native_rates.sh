@@ -5,6 +5,10 @@
 # show time between them). Not a test: a measurement, for the README.
 #
 #   native_rates.sh PROGRAM OUTPUT_DIR [SIZES...]   (default 720 1080 1440 2160)
+#
+# RATE_STARTS (show times, one in each scene) and RATE_SPANS (seconds of show
+# time measured from a second after each, one for each start) change where it
+# measures, as make bench-page does to measure the pages at the same places.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh" "$1" "$2" rates
 shift 2
@@ -12,8 +16,8 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(720 1080 1440 2160)
 
 # A start in each scene, and the seconds of show time measured from there.
-starts=(3 28 50 74 96.2 104)
-span=5
+read -r -a starts <<<"${RATE_STARTS:-3 28 50 74 96.2 104}"
+read -r -a spans <<<"${RATE_SPANS:-5 5 5 5 5 5}"
 
 start_screen 3840x2160
 printf '%-6s' size
@@ -21,7 +25,8 @@ for start in "${starts[@]}"; do printf ' %8s' "$(scene_at "$start" | sed 's/Scen
 echo
 for size in "${sizes[@]}"; do
   printf '%-6s' "$size"
-  for start in "${starts[@]}"; do
+  for index in "${!starts[@]}"; do
+    start=${starts[$index]} span=${spans[$index]}
     rm -f "$state"
     show_args=(--size="$size" --t="$start")
     start_show

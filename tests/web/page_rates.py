@@ -14,6 +14,7 @@ instead of on Mesa's llvmpipe through a display of its own (cdp.py).
 
 import argparse
 import asyncio
+import json
 import os
 import sys
 import time
@@ -52,6 +53,70 @@ async def scene_rate(browser, address, start, end, seconds, shot, query):
     frames = last[0] - first[0]
     wall = (last[1] - first[1]) / 1000
     return frames / wall if wall > 0 else 0.0, frames, wall, last[2] - first[2], renderer
+
+
+# Every WebGL call the page makes counted, by name, and the bytes it hands
+# over in buffer and texture uploads (the program passes its whole heap and
+# a length, as emscripten's GL layer does). The program is the same in every
+# engine, so are these counts.
+COUNT_GL = """(() => {
+    const counts = window.tesselGlCounts = {calls: 0, bytes: 0, byName: {}};
+    const proto = WebGL2RenderingContext.prototype;
+    const uploads = /^(bufferData|bufferSubData|texImage2D|texSubImage2D)$/;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+        const described = Object.getOwnPropertyDescriptor(proto, name);
+        if (name === 'constructor' || typeof described.value !== 'function') continue;
+        const call = described.value;
+        proto[name] = function(...args) {
+            counts.calls += 1;
+            counts.byName[name] = (counts.byName[name] || 0) + 1;
+            if (uploads.test(name)) counts.bytes += uploadBytes(name, args);
+            return call.apply(this, args);
+        };
+    }
+    function uploadBytes(name, args) {
+        if (name.startsWith('tex')) {
+            const [width, height] = name === 'texImage2D' ? [args[3], args[4]] : [args[4], args[5]];
+            return typeof width === 'number' ? width * height * 4 : 0;
+        }
+        const data = args[name === 'bufferData' ? 1 : 2];
+        if (typeof data === 'number') return 0;  // storage only, nothing handed over
+        if (args.length >= 5) return args[4] * data.BYTES_PER_ELEMENT;
+        return data ? data.byteLength : 0;
+    }
+    return true;
+})()"""
+
+
+async def rate_between(browser, address, start, span, query="", count_gl=False):
+    """Frames a second over `span` seconds of show time from a second after
+    `start` (a seek's first frames are its own), as the native program is
+    measured (tests/app/native_rates.sh); with count_gl, also the WebGL
+    calls and bytes uploaded per frame then ({name: calls} the most called)."""
+    page = await browser.open(f"{address}index.html{query}#t={start}")
+    if count_gl:
+        await page.evaluate(COUNT_GL)
+    await answer(page, "no-key")
+    await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= {start + 1}", 600)
+    sample = f"[{STATS}.frames, performance.now(), {STATS}.showTime]"
+    gl = "window.tesselGlCounts ? JSON.stringify(window.tesselGlCounts) : 'null'"
+    first = await page.evaluate(sample)
+    gl_first = json.loads(await page.evaluate(gl))
+    await page.wait_for(f"{STATS}.showTime >= {start + 1 + span} || {STATS}.state !== 'playing'",
+                        600, every=0.05)
+    last = await page.evaluate(sample)
+    gl_last = json.loads(await page.evaluate(gl))
+    await page.close()
+    frames = last[0] - first[0]
+    wall = (last[1] - first[1]) / 1000
+    result = {"rate": frames / wall if wall > 0 else 0.0, "frames": frames, "wall": wall}
+    if gl_first and gl_last and frames > 0:
+        by_name = {name: (gl_last["byName"][name] - gl_first["byName"].get(name, 0)) / frames
+                   for name in gl_last["byName"]}
+        result["glCalls"] = (gl_last["calls"] - gl_first["calls"]) / frames
+        result["glBytes"] = (gl_last["bytes"] - gl_first["bytes"]) / frames
+        result["glByName"] = dict(sorted(by_name.items(), key=lambda item: -item[1])[:8])
+    return result
 
 
 async def measure(make_browser, web_dir, seconds, shots, query):

@@ -1,0 +1,136 @@
+"""make bench-page: the native program and the page in each browser engine,
+scene by scene, side by side in one run on this machine: frames a second in
+each scene, the page's ratio to the native program, and what the page hands
+WebGL per frame (calls and bytes uploaded, counted in Chromium: the program
+is the same in every engine). A benchmark, not a test: figures, no pass or
+fail; the machine should be otherwise idle.
+
+  bench_page.py BUILD_DIR WEB_DIR [--rows 720 ...] [--engines E ...]
+
+Each scene is measured over the same stretch of show time in every program:
+from a second after a start near its beginning, for up to five seconds (less
+where the scene is shorter), as tests/app/native_rates.sh measures the
+native program. --rows draws every program at that height (the native
+program's --size=, the page's ?size=); the default is the window's 720.
+"""
+
+import argparse
+import asyncio
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import engines  # noqa: E402
+import page_rates  # noqa: E402
+import web_server  # noqa: E402
+from page_common import SHOW  # noqa: E402
+
+ENGINES = ("firefox", "chromium", "webkit")
+LONGEST_SPAN_S = 5.0
+
+
+def stretches():
+    """(scene, start, span) for each scene: a start a little after the
+    scene's own, the span measured from a second after it."""
+    points = []
+    for scene in SHOW["scenes"]:
+        start = scene["start"] + (0.2 if scene["end"] - scene["start"] < 10 else 3.0)
+        span = min(LONGEST_SPAN_S, scene["end"] - (start + 1) - 0.2)
+        points.append((scene["name"], round(start, 3), round(span, 3)))
+    return points
+
+
+def native_rates(build_dir, rows, points):
+    """{scene: frames a second} of the native program at each height."""
+    program = os.path.join(build_dir, "tessel720")
+    out = os.path.join(build_dir, "test-output", "bench-page-native")
+    environment = dict(os.environ, RATE_STARTS=" ".join(str(p[1]) for p in points),
+                       RATE_SPANS=" ".join(str(p[2]) for p in points))
+    done = subprocess.run(
+        ["bash", os.path.join(ROOT, "tests", "app", "native_rates.sh"), program, out,
+         *[str(r) for r in rows]], env=environment, capture_output=True, text=True, check=False)
+    if done.returncode != 0:
+        raise SystemExit(f"bench-page: the native program's rates failed:\n{done.stdout}"
+                         f"{done.stderr}")
+    rates = {}
+    for line in done.stdout.splitlines()[1:]:
+        fields = line.split()
+        if len(fields) == len(points) + 1:
+            rates[int(fields[0])] = {p[0]: float(f) if f != "-" else 0.0
+                                    for p, f in zip(points, fields[1:])}
+    return rates
+
+
+async def page_rates_in(engine, web_dir, rows, points, count_gl):
+    """{rows: {scene: result}} of one engine's page."""
+    results = {}
+    async with web_server.serve(web_dir) as address, engines.browser(engine) as browser:
+        version = f"{browser.name} {browser.version}"
+        for height in rows:
+            query = f"?size={height}" if height != 720 else ""
+            results[height] = {}
+            for scene, start, span in points:
+                results[height][scene] = await page_rates.rate_between(
+                    browser, address, start, span, query, count_gl)
+                print(f"  {version} at {height}: {scene} "
+                      f"{results[height][scene]['rate']:.1f} frames a second", file=sys.stderr,
+                      flush=True)
+    return version, results
+
+
+def table(rows, points, native, pages):
+    for height in rows:
+        print(f"\nFrames a second at {height} rows (the page's ratio to the native program):")
+        header = f"{'scene':<16}{'native':>8}"
+        for version in pages:
+            header += f"  {version.split()[0]:>16}"
+        print(header)
+        for scene, _, _ in points:
+            base = native.get(height, {}).get(scene, 0.0)
+            line = f"{scene:<16}{base:8.1f}"
+            for results in pages.values():
+                rate = results[height][scene]["rate"]
+                ratio = f"{base / rate:.2f}x" if rate > 0 else "-"
+                line += f"  {rate:8.1f} ({ratio:>5})"
+            print(line)
+
+
+def gl_table(points, counted):
+    print("\nWhat the page hands WebGL per frame (Chromium, the window's size):")
+    for scene, _, _ in points:
+        result = counted[scene]
+        if "glCalls" not in result:
+            continue
+        most = ", ".join(f"{name} {calls:.0f}" for name, calls in result["glByName"].items())
+        print(f"{scene:<16}{result['glCalls']:8.0f} calls, {result['glBytes'] / 1024:8.1f} KiB "
+              f"uploaded; most: {most}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build_dir")
+    parser.add_argument("web_dir")
+    parser.add_argument("--rows", type=int, nargs="+", default=[720])
+    parser.add_argument("--engines", nargs="+", choices=ENGINES, default=list(ENGINES))
+    options = parser.parse_args()
+    points = stretches()
+    print("bench-page: the native program...", file=sys.stderr, flush=True)
+    native = native_rates(options.build_dir, options.rows, points)
+    pages = {}
+    for engine in options.engines:
+        print(f"bench-page: {engine}...", file=sys.stderr, flush=True)
+        version, results = asyncio.run(
+            page_rates_in(engine, options.web_dir, options.rows, points, False))
+        pages[version] = results
+    table(options.rows, points, native, pages)
+    if "chromium" in options.engines:
+        _, counted = asyncio.run(
+            page_rates_in("chromium", options.web_dir, [720], points, True))
+        gl_table(points, counted[720])
+
+
+if __name__ == "__main__":
+    main()
