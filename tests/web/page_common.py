@@ -28,6 +28,13 @@ SOUND_RATE = SHOW["soundRate"]
 STATS = "(window.tesselStats || {})"
 PAGE = "window.tesselPage"
 
+
+def snapshot_at(seconds):
+    """Asks the program to keep the first frame at or after this show time as
+    a PNG ({STATS}.snapshot), which may be asked before the program is here:
+    the report keeps the object a watcher made."""
+    return f"(window.tesselStats = window.tesselStats || {{}}).snapshotAt = {seconds}"
+
 # How coarsely each engine's AudioContext clock moves as the page sees it
 # between tasks (its audio callback's period, measured here over 3 s:
 # Chromium 8.7 to 11.6 ms, WebKitGTK 2.9 to 8.7, Firefox 17.4 to 20.3 and

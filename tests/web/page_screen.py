@@ -6,7 +6,7 @@ import os
 
 import page_driver
 import web_server
-from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, STATS, answer
+from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, STATS, answer, snapshot_at
 from page_lifecycle import SAMPLE, WATCH
 
 PLAYING = f"{STATS}.state === 'playing'"
@@ -144,7 +144,7 @@ async def sizes(engine, web_dir, out_dir, capture):
             print(f"sizes: {browser.name} runs no script before the page's: no small GPU")
             return
         await page.wait_for(QUESTION_SHOWN, 120)
-        await page.evaluate(f"{STATS}.snapshotAt = 10.5")
+        await page.evaluate(snapshot_at(10.5))
         seen = await playing_at(page)
         said = [line for line in page.console if "draws at most 1000x1000" in line]
         shot = await page.wait_for(f"{STATS}.snapshot", 300)

@@ -69,7 +69,8 @@ import page_screen  # noqa: E402
 import page_showings  # noqa: E402
 import page_visitor  # noqa: E402
 import web_server  # noqa: E402
-from page_common import CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, SOUND_RATE, STATS, answer  # noqa: E402
+from page_common import (CONTEXT_CLOCK_STEP_S, PAGE, QUESTION_SHOWN, SOUND_RATE,  # noqa: E402
+                         STATS, answer, snapshot_at)
 
 
 async def question(engine, web_dir, out_dir, capture):
@@ -139,7 +140,7 @@ async def seek(engine, web_dir, out_dir, capture):
         for t in SEEK_TIMES:
             page = await browser.open(f"{address}index.html#t={t}")
             await page.wait_for(QUESTION_SHOWN, 120)
-            await page.evaluate(f"{STATS}.snapshotAt = {t}")
+            await page.evaluate(snapshot_at(t))
             await answer(page, "no-key")
             data = await page.wait_for(f"{STATS}.snapshot", 300)
             moment = await page.evaluate(f"{STATS}.snapshotTime")

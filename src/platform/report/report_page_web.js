@@ -42,7 +42,7 @@ mergeInto(LibraryManager.library, {
     PageStatsOpen: function() {
         const stats = tesselPageStats();
         if (!stats) return;
-        stats['state'] = 'opened';
+        delete stats['state'];
         stats['frames'] = 0;
         stats['showTime'] = 0;
         stats['frameGapMaxMs'] = 0;
