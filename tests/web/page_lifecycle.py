@@ -26,7 +26,8 @@ IN_FRONT = "document.visibilityState === 'visible' && document.hasFocus()"
 # frame old), and the show time and sound heard when the show ended, which
 # the page's next showing would reset.
 WATCH = f"""(() => {{
-    const stats = {STATS};
+    // Made here if the program is not yet: its report keeps the object.
+    const stats = window.tesselStats = window.tesselStats || {{}};
     const heard = () => stats.audioFramesPlayed / {SOUND_RATE};
     let state = stats.state;
     let showTime = stats.showTime;

@@ -109,8 +109,9 @@ async def address(engine, web_dir, out_dir, capture):
         print(f"address: after #t=138 the show ended; watching again starts at {first:.2f} s")
         await page.close()
 
+        # A malformed escape once threw before the page could ask anything.
         for seek, words in (("9999", "past its end"), ("-5", "before the show's start"),
-                            ("soon", "not a time")):
+                            ("soon", "not a time"), ("%E0%A4", "not a time")):
             page = await browser.open(f"{base}index.html#t={seek}")
             text = await page.wait_for(f"{PAGE}.state === 'bad seek' && {DIALOG_TEXT}", 120)
             assert words in text, text

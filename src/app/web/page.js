@@ -95,7 +95,13 @@
     function seekFromAddress(hash) {
         const match = /^#t=(.*)$/.exec(hash);
         if (!match) return {seconds: 0};
-        const text = decodeURIComponent(match[1]);
+        // A malformed escape ("#t=%E0%A4") is shown as it came, not thrown.
+        let text = match[1];
+        try {
+            text = decodeURIComponent(text);
+        } catch (error) {
+            // kept as it came
+        }
         const seconds = SHOW_TIME.test(text) ? Number(text) : NaN;
         if (Number.isNaN(seconds)) {
             return {seconds: 0, error: `"#t=${text}" is not a time in the show.`};

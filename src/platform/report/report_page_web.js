@@ -21,7 +21,10 @@
 //   exitCode             exit
 //   callbacksAfterEnd    late: callbacks of ended showings not run
 // Counters are added to, so that a watcher may set one to zero and count
-// from there; a showing's start (PageStatsOpen) sets them to nothing.
+// from there; a showing's start (PageStatsOpen) sets them to nothing. The
+// object is the one a watcher made, if it made one first, and its fields
+// are assigned, never deleted or replaced, so that a watcher's accessors
+// on them (state, showTime) stay.
 mergeInto(LibraryManager.library, {
     // null under node, where there is no page.
     $tesselPageStats: function() {
@@ -42,11 +45,10 @@ mergeInto(LibraryManager.library, {
     PageStatsOpen: function() {
         const stats = tesselPageStats();
         if (!stats) return;
-        delete stats['state'];
         stats['frames'] = 0;
         stats['showTime'] = 0;
         stats['frameGapMaxMs'] = 0;
-        delete stats['lastFrameAt'];
+        stats['lastFrameAt'] = undefined;
         stats['audioFramesPlayed'] = 0;
         stats['audioQueuedMs'] = 0;
         stats['underruns'] = 0;
@@ -55,11 +57,11 @@ mergeInto(LibraryManager.library, {
         stats['syncsDelivered'] = 0;
         stats['syncLateMs'] = [];
         stats['syncLookGapMaxMs'] = 0;
-        delete stats['lastSyncLookAt'];
-        delete stats['question'];
-        delete stats['window'];
-        delete stats['scene'];
-        delete stats['exitCode'];
+        stats['lastSyncLookAt'] = undefined;
+        stats['question'] = undefined;
+        stats['window'] = undefined;
+        stats['scene'] = undefined;
+        stats['exitCode'] = undefined;
     },
 
     PageStatsReport__deps: ['$tesselPageStats'],
