@@ -41,6 +41,14 @@ void ReportHeardSync(std::uintptr_t instrument) {
 
 }  // namespace
 
+void ReportShowEnd() {
+    ReportEnd(Seconds(ShowMilliseconds()));
+}
+
+void ReportShowQuit() {
+    ReportQuit(Seconds(ShowMilliseconds()));
+}
+
 void ReportShowLoop(int loop) {
     framesShown = 0;
     ReportLoop(loop);

@@ -1,6 +1,5 @@
 #include "app/show_run.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -20,10 +19,6 @@
 #include "platform/window/window_system.h"
 
 namespace {
-
-double ShowSeconds() {
-    return static_cast<double>(static_cast<std::int32_t>(frameStart - startTime)) / 1000.0;
-}
 
 int Exit(int code) {
     ReportExit(code);
@@ -60,7 +55,7 @@ void RunFrameLoop(AppWindow& app, bool loop) {
         // At the end of the show nothing was drawn: leave without showing it,
         // or on a loop step the show's first frame in the next pass.
         if (DemoFrame() != 0) {
-            ReportEnd(ShowSeconds());
+            ReportShowEnd();
             if (!loop || quit) return;
             DemoRestart();
             ReportShowLoop(++loopsBegun);
@@ -69,7 +64,7 @@ void RunFrameLoop(AppWindow& app, bool loop) {
         ReportFrameState();
         PresentAppWindow(app);
         if (quit) {
-            ReportQuit(ShowSeconds());
+            ReportShowQuit();
             return;
         }
     }

@@ -21,6 +21,12 @@ void Send(ShowEvent event, double a, double b, double c, const char* format, ...
 
 void Send(ShowEvent event, double a, double b, double c, const char* format, ...) {
     if (!ReportSinkOpen()) return;
+    // The events of every frame or beat have no line: the file leaves them
+    // out and the page reads their numbers, so nothing is formatted for them.
+    if (ShowEventIsFrequent(event)) {
+        DeliverReport(ReportedEvent{event, ShowEventName(event), "", {a, b, c}});
+        return;
+    }
     // A caption or a reason is a sentence at most: longer is cut, not overrun.
     char text[448];
     std::va_list arguments;
