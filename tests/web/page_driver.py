@@ -85,15 +85,17 @@ class Page:
         """Polls expression until it is truthy; returns its value."""
         deadline = time.monotonic() + limit
         last = None
+        refused = None  # the driver's last refusal, said if the wait fails
         while time.monotonic() < deadline:
             try:
                 last = await self.evaluate(expression)
-            except ProtocolError:
-                last = None
+            except ProtocolError as error:
+                last, refused = None, error
             if last:
                 return last
             await asyncio.sleep(every)
-        raise TimeoutError(f"not within {limit} s: {expression} (last {last!r}); "
+        said = f"; the driver last refused: {refused}" if refused else ""
+        raise TimeoutError(f"not within {limit} s: {expression} (last {last!r}){said}; "
                            f"console: {self.console[-20:]}")
 
     async def click_selector(self, selector):

@@ -305,7 +305,10 @@ class Page(page_driver.Page):
         answer = await self.call("POST", "/execute/async",
                                  {"script": EVALUATE % expression, "args": []},
                                  timeout=timeout + 10)
-        result = json.loads(answer) if isinstance(answer, str) else {"value": None}
+        if not isinstance(answer, str):
+            # Not the script's own answer: the driver's, said if a wait fails.
+            raise ProtocolError(f"{expression}: the driver answered {answer!r}")
+        result = json.loads(answer)
         kept = result.get("console")
         if kept:
             self.console.extend(kept["lines"])
