@@ -3,7 +3,9 @@ scene by scene, side by side in one run on this machine: frames a second in
 each scene, the page's ratio to the native program, and what the page hands
 WebGL per frame (calls and bytes uploaded, counted in Chromium: the program
 is the same in every engine). A benchmark, not a test: figures, no pass or
-fail; the machine should be otherwise idle.
+fail; the machine should be otherwise idle. Below each table, the floor:
+each engine's rate for the same canvas and context with nothing drawn
+(floor.html), which no page can beat in that engine.
 
   bench_page.py BUILD_DIR WEB_DIR [--rows 720 ...] [--engines E ...]
 
@@ -30,6 +32,8 @@ from page_common import SHOW  # noqa: E402
 
 ENGINES = ("firefox", "chromium", "webkit")
 LONGEST_SPAN_S = 5.0
+FLOOR = "nothing drawn"  # the engine's own cost of a frame (floor.html)
+FLOOR_SPAN_S = 5.0
 
 
 def stretches():
@@ -64,14 +68,35 @@ def native_rates(build_dir, rows, points):
     return rates
 
 
+async def floor_rate(browser, address, height, seconds=FLOOR_SPAN_S):
+    """Frames a second of floor.html: the show's canvas and context at that
+    height, cleared each animation frame and nothing drawn."""
+    page = await browser.open(f"{address}floor.html?size={height}")
+    await page.wait_for("window.tesselFloor && window.tesselFloor.frames >= 10", 120)
+    sample = "[window.tesselFloor.frames, performance.now()]"
+    first = await page.evaluate(sample)
+    await page.wait_for(f"performance.now() >= {first[1] + seconds * 1000}", 120, every=0.05)
+    last = await page.evaluate(sample)
+    await page.close()
+    wall = (last[1] - first[1]) / 1000
+    return (last[0] - first[0]) / wall if wall > 0 else 0.0
+
+
 async def page_rates_in(engine, web_dir, rows, points, count_gl):
-    """{rows: {scene: result}} of one engine's page."""
+    """{rows: {scene: result}} of one engine's page, with the engine's floor
+    (FLOOR: frames a second with nothing drawn)."""
     results = {}
-    async with web_server.serve(web_dir) as address, engines.browser(engine) as browser:
+    async with web_server.serve(web_dir) as address, web_server.serve(HERE) as bench_address, \
+            engines.browser(engine) as browser:
         version = f"{browser.name} {browser.version}"
         for height in rows:
             query = f"?size={height}" if height != 720 else ""
             results[height] = {}
+            if not count_gl:
+                results[height][FLOOR] = {"rate": await floor_rate(browser, bench_address, height)}
+                print(f"  {version} at {height}: nothing drawn "
+                      f"{results[height][FLOOR]['rate']:.1f} frames a second", file=sys.stderr,
+                      flush=True)
             for scene, start, span in points:
                 results[height][scene] = await page_rates.rate_between(
                     browser, address, start, span, query, count_gl)
@@ -96,6 +121,10 @@ def table(rows, points, native, pages):
                 ratio = f"{base / rate:.2f}x" if rate > 0 else "-"
                 line += f"  {rate:8.1f} ({ratio:>5})"
             print(line)
+        line = f"{FLOOR:<16}{'':>8}"
+        for results in pages.values():
+            line += f"  {results[height][FLOOR]['rate']:8.1f}{'':8}"
+        print(line)
 
 
 def gl_table(points, counted):
