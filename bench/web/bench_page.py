@@ -5,9 +5,11 @@ WebGL per frame (calls and bytes uploaded, counted in Chromium: the program
 is the same in every engine). A benchmark, not a test: figures, no pass or
 fail; the machine should be otherwise idle. Below each table, the floor:
 each engine's rate for the same canvas and context with nothing drawn
-(floor.html), which no page can beat in that engine.
+(floor.html), which no page can beat in that engine, and with the show's
+cube draw of 65,536 cubes alone (floor.html?cubes=), none of the show's
+program around it.
 
-  bench_page.py BUILD_DIR WEB_DIR [--rows 720 ...] [--engines E ...]
+  bench_page.py BUILD_DIR WEB_DIR [--rows 720 ...] [--engines E ...] [--scenes S ...]
 
 Each scene is measured over the same stretch of show time in every program:
 from a second after a start near its beginning, for up to five seconds (less
@@ -33,6 +35,7 @@ from page_common import SHOW  # noqa: E402
 ENGINES = ("firefox", "chromium", "webkit")
 LONGEST_SPAN_S = 5.0
 FLOOR = "nothing drawn"  # the engine's own cost of a frame (floor.html)
+CUBES_ALONE = "65536 cubes"  # the cube draw alone, none of the show around it
 FLOOR_SPAN_S = 5.0
 
 
@@ -68,10 +71,11 @@ def native_rates(build_dir, rows, points):
     return rates
 
 
-async def floor_rate(browser, address, height, seconds=FLOOR_SPAN_S):
+async def floor_rate(browser, address, height, cubes=0, seconds=FLOOR_SPAN_S):
     """Frames a second of floor.html: the show's canvas and context at that
-    height, cleared each animation frame and nothing drawn."""
-    page = await browser.open(f"{address}floor.html?size={height}")
+    height, cleared each animation frame, and nothing drawn or the show's
+    cube draw of that many cubes alone."""
+    page = await browser.open(f"{address}floor.html?size={height}&cubes={cubes}")
     await page.wait_for("window.tesselFloor && window.tesselFloor.frames >= 10", 120)
     sample = "[window.tesselFloor.frames, performance.now()]"
     first = await page.evaluate(sample)
@@ -92,11 +96,11 @@ async def page_rates_in(engine, web_dir, rows, points, count_gl):
         for height in rows:
             query = f"?size={height}" if height != 720 else ""
             results[height] = {}
-            if not count_gl:
-                results[height][FLOOR] = {"rate": await floor_rate(browser, bench_address, height)}
-                print(f"  {version} at {height}: nothing drawn "
-                      f"{results[height][FLOOR]['rate']:.1f} frames a second", file=sys.stderr,
-                      flush=True)
+            for row, cubes in ((FLOOR, 0), (CUBES_ALONE, 65536)) if not count_gl else ():
+                results[height][row] = {
+                    "rate": await floor_rate(browser, bench_address, height, cubes)}
+                print(f"  {version} at {height}: {row} {results[height][row]['rate']:.1f} "
+                      "frames a second", file=sys.stderr, flush=True)
             for scene, start, span in points:
                 results[height][scene] = await page_rates.rate_between(
                     browser, address, start, span, query, count_gl)
@@ -121,10 +125,34 @@ def table(rows, points, native, pages):
                 ratio = f"{base / rate:.2f}x" if rate > 0 else "-"
                 line += f"  {rate:8.1f} ({ratio:>5})"
             print(line)
-        line = f"{FLOOR:<16}{'':>8}"
-        for results in pages.values():
-            line += f"  {results[height][FLOOR]['rate']:8.1f}{'':8}"
-        print(line)
+        for row in (FLOOR, CUBES_ALONE):
+            line = f"{row:<16}{'':>8}"
+            for results in pages.values():
+                line += f"  {results[height][row]['rate']:8.1f}{'':8}"
+            print(line)
+
+
+def thread_table(rows, points, pages):
+    """Where a frame's time goes in each engine: its length, and how much of
+    it the page's thread spent in the frame's callbacks and the sound's
+    interval. The rest is the engine's own."""
+    for height in rows:
+        print(f"\nA frame in milliseconds at {height} rows: its length, and the page's thread "
+              "in the frame's callbacks + the sound's interval:")
+        header = f"{'scene':<16}"
+        for version in pages:
+            header += f"  {version.split()[0]:>22}"
+        print(header)
+        for scene, _, _ in points:
+            line = f"{scene:<16}"
+            for results in pages.values():
+                result = results[height][scene]
+                if result["rate"] <= 0 or "frameMs" not in result:
+                    line += f"  {'-':>22}"
+                    continue
+                line += (f"  {1000 / result['rate']:7.1f}: {result['frameMs']:5.1f} + "
+                         f"{result['intervalMs']:5.1f}")
+            print(line)
 
 
 def gl_table(points, counted):
@@ -144,8 +172,11 @@ def main():
     parser.add_argument("web_dir")
     parser.add_argument("--rows", type=int, nargs="+", default=[720])
     parser.add_argument("--engines", nargs="+", choices=ENGINES, default=list(ENGINES))
+    parser.add_argument("--scenes", nargs="+", help="only these scenes (the timeline's names)")
     options = parser.parse_args()
-    points = stretches()
+    points = [p for p in stretches() if not options.scenes or p[0] in options.scenes]
+    if not points:
+        parser.error(f"no such scene; the show's are {[p[0] for p in stretches()]}")
     print("bench-page: the native program...", file=sys.stderr, flush=True)
     native = native_rates(options.build_dir, options.rows, points)
     pages = {}
@@ -155,6 +186,7 @@ def main():
             page_rates_in(engine, options.web_dir, options.rows, points, False))
         pages[version] = results
     table(options.rows, points, native, pages)
+    thread_table(options.rows, points, pages)
     if "chromium" in options.engines:
         _, counted = asyncio.run(
             page_rates_in("chromium", options.web_dir, [720], points, True))

@@ -88,17 +88,53 @@ COUNT_GL = """(() => {
 })()"""
 
 
+# The time the page's own thread spends on each frame and in its interval
+# (the sound's pump), summed. A frame's work runs from the start of an
+# animation-frame callback to the page's next request for one: the show's
+# step and draw run after the callback that wakes them has returned (its
+# promise's continuation) and end in that request. What is left of a
+# frame's interval is the engine's: drawing what was handed over,
+# compositing, waiting for the display. Put in before the page starts its
+# tick; WebKit's clock for pages counts whole milliseconds, so its sums are
+# coarse.
+TIME_FRAMES = """(() => {
+    const timing = window.tesselFrameTiming = {frameMs: 0, intervalMs: 0};
+    let began = null;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => {
+        if (began !== null) timing.frameMs += performance.now() - began;
+        began = null;
+        return request((...args) => {
+            began = performance.now();
+            return callback(...args);
+        });
+    };
+    const every = window.setInterval.bind(window);
+    window.setInterval = (callback, ...rest) => every(typeof callback !== 'function' ? callback :
+        (...args) => {
+            const start = performance.now();
+            try { return callback(...args); }
+            finally { timing.intervalMs += performance.now() - start; }
+        }, ...rest);
+    return true;
+})()"""
+
+
 async def rate_between(browser, address, start, span, query="", count_gl=False):
     """Frames a second over `span` seconds of show time from a second after
     `start` (a seek's first frames are its own), as the native program is
-    measured (tests/app/native_rates.sh); with count_gl, also the WebGL
-    calls and bytes uploaded per frame then ({name: calls} the most called)."""
+    measured (tests/app/native_rates.sh), and the milliseconds per frame the
+    page's thread spent in its frame and interval callbacks (TIME_FRAMES);
+    with count_gl, also the WebGL calls and bytes uploaded per frame then
+    ({name: calls} the most called)."""
     page = await browser.open(f"{address}index.html{query}#t={start}")
+    await page.evaluate(TIME_FRAMES)
     if count_gl:
         await page.evaluate(COUNT_GL)
     await answer(page, "no-key")
     await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.showTime >= {start + 1}", 600)
-    sample = f"[{STATS}.frames, performance.now(), {STATS}.showTime]"
+    sample = (f"[{STATS}.frames, performance.now(), {STATS}.showTime, "
+              "tesselFrameTiming.frameMs, tesselFrameTiming.intervalMs]")
     gl = "window.tesselGlCounts ? JSON.stringify(window.tesselGlCounts) : 'null'"
     first = await page.evaluate(sample)
     gl_first = json.loads(await page.evaluate(gl))
@@ -110,6 +146,9 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
     frames = last[0] - first[0]
     wall = (last[1] - first[1]) / 1000
     result = {"rate": frames / wall if wall > 0 else 0.0, "frames": frames, "wall": wall}
+    if frames > 0:
+        result["frameMs"] = (last[3] - first[3]) / frames
+        result["intervalMs"] = (last[4] - first[4]) / frames
     if gl_first and gl_last and frames > 0:
         by_name = {name: (gl_last["byName"][name] - gl_first["byName"].get(name, 0)) / frames
                    for name in gl_last["byName"]}
