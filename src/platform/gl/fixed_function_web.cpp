@@ -7,7 +7,8 @@
 //   and glColor3ub, glRecti, the model-view and projection stacks
 //   (glMatrixMode, glLoadIdentity, glPushMatrix, glPopMatrix, glTranslatef,
 //   glMultMatrixd, glOrtho, read back with glGetFloatv),
-//   glEnable/glDisable(GL_TEXTURE_2D), glTexEnvi, glPushAttrib/glPopAttrib,
+//   glEnable/glDisable(GL_TEXTURE_2D), glActiveTexture (the unit is kept
+//   here), glTexEnvi, glPushAttrib/glPopAttrib,
 //   glPushClientAttrib/glPopClientAttrib, and glTexImage2D with OpenGL 1.0's
 //   internal formats 3 and 4. Every other GL call goes to WebGL2 untouched.
 // LIMITATIONS: one texture unit (unit 0) takes part in fixed-function
@@ -84,6 +85,10 @@ using PixelStoreFrame = std::array<GLint, std::size(PixelStoreNames)>;
 struct Program {
     GLuint program = 0, vertexArray = 0, buffer = 0;
     GLint projection = -1, modelView = -1, mode = -1, texture = -1;
+    // The integer uniforms as last set: a program keeps its uniforms, and
+    // some browsers check every uniform call against the program's list.
+    GLint modeSet = -1;
+    bool textureSet = false;
 };
 
 struct State {
@@ -101,6 +106,11 @@ struct State {
     GLenum pendingError = GL_NO_ERROR;
     std::string extensions;
     Program drawing;
+    // The active texture unit, kept here rather than asked of WebGL: the
+    // question is a round trip to the browser's GPU process in Firefox, about
+    // a millisecond, and each textured draw asked it.
+    GLenum activeTexture = GL_TEXTURE0;
+    GLint textureUnits = 0;  // asked once, when a unit is first chosen
 };
 
 State state;
@@ -218,12 +228,11 @@ bool MakeProgram() {
 // with none bound, OpenGL would see an incomplete texture and not texture.
 GLint DrawingMode() {
     if (!state.texture2D) return 0;
-    GLint active = GL_TEXTURE0;
-    emscripten_glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    const GLenum active = state.activeTexture;
     if (active != GL_TEXTURE0) emscripten_glActiveTexture(GL_TEXTURE0);
     GLint bound = 0;
     emscripten_glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    if (active != GL_TEXTURE0) emscripten_glActiveTexture(static_cast<GLenum>(active));
+    if (active != GL_TEXTURE0) emscripten_glActiveTexture(active);
     if (bound == 0) return 0;
     return state.textureEnvMode == GL_REPLACE ? 2 : 1;
 }
@@ -253,7 +262,7 @@ GLenum ExpandPrimitive(GLenum primitive, std::vector<Vertex>& vertices) {
 void DrawVertices(GLenum primitive, std::vector<Vertex>& vertices) {
     const GLenum mode = ExpandPrimitive(primitive, vertices);
     if (vertices.empty() || !MakeProgram()) return;
-    const Program& p = state.drawing;
+    Program& p = state.drawing;
 
     // The show's own program, vertex array and buffer come back afterwards.
     GLint previousProgram = 0, previousArray = 0, previousBuffer = 0;
@@ -264,8 +273,14 @@ void DrawVertices(GLenum primitive, std::vector<Vertex>& vertices) {
     emscripten_glUseProgram(p.program);
     emscripten_glUniformMatrix4fv(p.projection, 1, GL_FALSE, state.projection.Top().data());
     emscripten_glUniformMatrix4fv(p.modelView, 1, GL_FALSE, state.modelView.Top().data());
-    emscripten_glUniform1i(p.mode, DrawingMode());
-    emscripten_glUniform1i(p.texture, 0);
+    if (const GLint drawingMode = DrawingMode(); drawingMode != p.modeSet) {
+        emscripten_glUniform1i(p.mode, drawingMode);
+        p.modeSet = drawingMode;
+    }
+    if (!p.textureSet) {
+        emscripten_glUniform1i(p.texture, 0);
+        p.textureSet = true;
+    }
     emscripten_glBindVertexArray(p.vertexArray);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
     emscripten_glBufferData(GL_ARRAY_BUFFER,
@@ -535,6 +550,18 @@ void glDisable(GLenum cap) {
     }
 }
 
+void glActiveTexture(GLenum texture) {
+    if (state.textureUnits == 0) {
+        emscripten_glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &state.textureUnits);
+    }
+    emscripten_glActiveTexture(texture);
+    // WebGL refuses a unit beyond its own (its error is WebGL's to report)
+    // and keeps the one before.
+    if (texture >= GL_TEXTURE0 && texture - GL_TEXTURE0 < static_cast<GLenum>(state.textureUnits)) {
+        state.activeTexture = texture;
+    }
+}
+
 void glGetFloatv(GLenum pname, GLfloat* params) {
     switch (pname) {
         case GL_MODELVIEW_MATRIX:
@@ -598,15 +625,17 @@ GlProc LookUpWebGlProc(const char* name) {
     static const Named own[] = {
         {"glEnable", reinterpret_cast<GlProc>(&glEnable)},
         {"glDisable", reinterpret_cast<GlProc>(&glDisable)},
+        {"glActiveTexture", reinterpret_cast<GlProc>(&glActiveTexture)},
+        {"glActiveTextureARB", reinterpret_cast<GlProc>(&glActiveTexture)},
         {"glGetFloatv", reinterpret_cast<GlProc>(&glGetFloatv)},
         {"glGetError", reinterpret_cast<GlProc>(&glGetError)},
         {"glGetString", reinterpret_cast<GlProc>(&glGetString)},
         {"glTexImage2D", reinterpret_cast<GlProc>(&glTexImage2D)},
     };
     static const char* const sameAsCore[] = {
-        "glActiveTextureARB",        "glGenBuffersARB",         "glBindBufferARB",
-        "glBufferDataARB",           "glBufferSubDataARB",      "glDeleteBuffersARB",
-        "glGetBufferParameterivARB", "glGetUniformLocationARB",
+        "glGenBuffersARB",         "glBindBufferARB",    "glBufferDataARB",
+        "glBufferSubDataARB",      "glDeleteBuffersARB", "glGetBufferParameterivARB",
+        "glGetUniformLocationARB",
     };
     for (const Named& entry : own) {
         if (std::strcmp(entry.name, name) == 0) return entry.proc;
