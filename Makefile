@@ -71,12 +71,13 @@ bench: build
 
 # The native program and the page in each browser engine, scene by scene,
 # side by side: frames a second and the page's ratio (ROWS: the heights,
-# default the window's 720; ENGINES: default all three; SCENES: default all).
+# default the window's 720; ENGINES: default all three; SCENES: default all;
+# GL_ENGINES: whose WebGL calls are timed, default chromium).
 bench-page: build
 	@bash scripts/build-web $(WEB_BUILD_DIR)
 	@/usr/bin/python3 bench/web/bench_page.py $(BUILD_DIR) $(WEB_BUILD_DIR) \
 	  $(if $(ROWS),--rows $(ROWS)) $(if $(ENGINES),--engines $(ENGINES)) \
-	  $(if $(SCENES),--scenes $(SCENES))
+	  $(if $(SCENES),--scenes $(SCENES)) $(if $(GL_ENGINES),--gl-engines $(GL_ENGINES))
 
 # The capture against an earlier revision's, side by side (BASE, SIZE, FPS,
 # FROM, TO, ROUNDS, JOBS_LIST: see scripts/bench-capture); the whole show at

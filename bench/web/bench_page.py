@@ -1,8 +1,10 @@
 """make bench-page: the native program and the page in each browser engine,
 scene by scene, side by side in one run on this machine: frames a second in
-each scene, the page's ratio to the native program, and what the page hands
-WebGL per frame (calls and bytes uploaded, counted in Chromium: the program
-is the same in every engine). A benchmark, not a test: figures, no pass or
+each scene, the page's ratio to the native program, how long a frame is and
+how much of it the page's own thread spends, what the page hands WebGL per
+frame (calls and bytes uploaded: the program is the same in every engine),
+and which calls took the page's thread longest in each engine --gl-engines
+names (default Chromium). A benchmark, not a test: figures, no pass or
 fail; the machine should be otherwise idle. Below each table, the floor:
 each engine's rate for the same canvas and context with nothing drawn
 (floor.html), which no page can beat in that engine, and with the show's
@@ -10,6 +12,7 @@ cube draw of 65,536 cubes alone (floor.html?cubes=), none of the show's
 program around it.
 
   bench_page.py BUILD_DIR WEB_DIR [--rows 720 ...] [--engines E ...] [--scenes S ...]
+                [--gl-engines E ...]
 
 Each scene is measured over the same stretch of show time in every program:
 from a second after a start near its beginning, for up to five seconds (less
@@ -155,15 +158,25 @@ def thread_table(rows, points, pages):
             print(line)
 
 
-def gl_table(points, counted):
-    print("\nWhat the page hands WebGL per frame (Chromium, the window's size):")
+def gl_table(version, points, counted, with_counts):
+    """What the page hands WebGL per frame (the same in every engine), and
+    the calls that took the page's thread longest in this engine."""
+    if with_counts:
+        print("\nWhat the page hands WebGL per frame (the window's size; the same in every "
+              "engine):")
+        for scene, _, _ in points:
+            result = counted[scene]
+            if "glCalls" not in result:
+                continue
+            most = ", ".join(f"{name} {calls:.0f}" for name, calls in result["glByName"].items())
+            print(f"{scene:<16}{result['glCalls']:8.0f} calls, "
+                  f"{result['glBytes'] / 1024:8.1f} KiB uploaded; most: {most}")
+    print(f"\nThe WebGL calls that took {version}'s page thread longest, ms a frame:")
     for scene, _, _ in points:
         result = counted[scene]
-        if "glCalls" not in result:
-            continue
-        most = ", ".join(f"{name} {calls:.0f}" for name, calls in result["glByName"].items())
-        print(f"{scene:<16}{result['glCalls']:8.0f} calls, {result['glBytes'] / 1024:8.1f} KiB "
-              f"uploaded; most: {most}")
+        if "glMsByCall" in result:
+            longest = ", ".join(f"{call} {ms:.2f}" for call, ms in result["glMsByCall"].items())
+            print(f"{scene:<16}{longest}")
 
 
 def main():
@@ -173,6 +186,8 @@ def main():
     parser.add_argument("--rows", type=int, nargs="+", default=[720])
     parser.add_argument("--engines", nargs="+", choices=ENGINES, default=list(ENGINES))
     parser.add_argument("--scenes", nargs="+", help="only these scenes (the timeline's names)")
+    parser.add_argument("--gl-engines", nargs="*", choices=ENGINES, default=["chromium"],
+                        help="the engines whose WebGL calls are counted and timed")
     options = parser.parse_args()
     points = [p for p in stretches() if not options.scenes or p[0] in options.scenes]
     if not points:
@@ -187,10 +202,10 @@ def main():
         pages[version] = results
     table(options.rows, points, native, pages)
     thread_table(options.rows, points, pages)
-    if "chromium" in options.engines:
-        _, counted = asyncio.run(
-            page_rates_in("chromium", options.web_dir, [720], points, True))
-        gl_table(points, counted[720])
+    for number, engine in enumerate(options.gl_engines):
+        version, counted = asyncio.run(
+            page_rates_in(engine, options.web_dir, [720], points, True))
+        gl_table(version, points, counted[720], number == 0)
 
 
 if __name__ == "__main__":

@@ -57,10 +57,13 @@ async def scene_rate(browser, address, start, end, seconds, shot, query):
 
 # Every WebGL call the page makes counted, by name, and the bytes it hands
 # over in buffer and texture uploads (the program passes its whole heap and
-# a length, as emscripten's GL layer does). The program is the same in every
-# engine, so are these counts.
+# a length, as emscripten's GL layer does); and the time the page's thread
+# spends in each kind of call (a getParameter by the state it asks for),
+# which shows the calls an engine answers only by a round trip to its GPU
+# process. The program is the same in every engine, so are the counts; the
+# times are the engine's.
 COUNT_GL = """(() => {
-    const counts = window.tesselGlCounts = {calls: 0, bytes: 0, byName: {}};
+    const counts = window.tesselGlCounts = {calls: 0, bytes: 0, byName: {}, msByCall: {}};
     const proto = WebGL2RenderingContext.prototype;
     const uploads = /^(bufferData|bufferSubData|texImage2D|texSubImage2D)$/;
     for (const name of Object.getOwnPropertyNames(proto)) {
@@ -71,7 +74,13 @@ COUNT_GL = """(() => {
             counts.calls += 1;
             counts.byName[name] = (counts.byName[name] || 0) + 1;
             if (uploads.test(name)) counts.bytes += uploadBytes(name, args);
-            return call.apply(this, args);
+            const key = name === 'getParameter' ? `getParameter(0x${args[0].toString(16)})` : name;
+            const began = performance.now();
+            try {
+                return call.apply(this, args);
+            } finally {
+                counts.msByCall[key] = (counts.msByCall[key] || 0) + performance.now() - began;
+            }
         };
     }
     function uploadBytes(name, args) {
@@ -126,7 +135,8 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
     measured (tests/app/native_rates.sh), and the milliseconds per frame the
     page's thread spent in its frame and interval callbacks (TIME_FRAMES);
     with count_gl, also the WebGL calls and bytes uploaded per frame then
-    ({name: calls} the most called)."""
+    ({name: calls} the most called) and the milliseconds a frame of the calls
+    that took the most ({call: ms})."""
     page = await browser.open(f"{address}index.html{query}#t={start}")
     await page.evaluate(TIME_FRAMES)
     if count_gl:
@@ -155,6 +165,9 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
         result["glCalls"] = (gl_last["calls"] - gl_first["calls"]) / frames
         result["glBytes"] = (gl_last["bytes"] - gl_first["bytes"]) / frames
         result["glByName"] = dict(sorted(by_name.items(), key=lambda item: -item[1])[:8])
+        ms_by_call = {key: (ms - gl_first["msByCall"].get(key, 0)) / frames
+                      for key, ms in gl_last["msByCall"].items()}
+        result["glMsByCall"] = dict(sorted(ms_by_call.items(), key=lambda item: -item[1])[:4])
     return result
 
 
