@@ -85,7 +85,9 @@ async def question(engine, web_dir, out_dir, capture):
         assert text is True, f"the page shows {text!r}"
         for how in ("yes-click", "no-key"):
             await answer(page, how)
-            await page.wait_for(f"{PAGE}.state === 'loading' || {PAGE}.state === 'playing'", 60)
+            # As long as the first wait for the question: on a loaded machine
+            # WebKit's driver once answered nothing for a whole minute here.
+            await page.wait_for(f"{PAGE}.state === 'loading' || {PAGE}.state === 'playing'", 120)
             # Past the logo's dark first seconds, so that the picture shows it.
             await page.wait_for(f"{STATS}.state === 'playing' && {STATS}.frames > 30 && "
                                 f"{STATS}.showTime >= 4", 300)
