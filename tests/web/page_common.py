@@ -28,12 +28,15 @@ SOUND_RATE = SHOW["soundRate"]
 STATS = "(window.tesselStats || {})"
 PAGE = "window.tesselPage"
 
+# The report's object, made here if the program is not yet: the report
+# keeps the object a watcher made, and the accessors on it.
+STATS_MADE = "(window.tesselStats = window.tesselStats || {})"
+
 
 def snapshot_at(seconds):
     """Asks the program to keep the first frame at or after this show time as
-    a PNG ({STATS}.snapshot), which may be asked before the program is here:
-    the report keeps the object a watcher made."""
-    return f"(window.tesselStats = window.tesselStats || {{}}).snapshotAt = {seconds}"
+    a PNG ({STATS}.snapshot), which may be asked before the program is here."""
+    return f"{STATS_MADE}.snapshotAt = {seconds}"
 
 # How coarsely each engine's AudioContext clock moves as the page sees it
 # between tasks (its audio callback's period, measured here over 3 s:

@@ -7,7 +7,8 @@ its end."""
 import asyncio
 
 import web_server
-from page_common import CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, SHOW, SOUND_RATE, STATS, answer
+from page_common import (CONTEXT_CLOCK_STEP_S, QUESTION_SHOWN, SHOW, SOUND_RATE, STATS,
+                         STATS_MADE, answer)
 
 # The most sound the page queues ahead: the page is away for longer, so that
 # nothing queued covers it.
@@ -26,8 +27,7 @@ IN_FRONT = "document.visibilityState === 'visible' && document.hasFocus()"
 # frame old), and the show time and sound heard when the show ended, which
 # the page's next showing would reset.
 WATCH = f"""(() => {{
-    // Made here if the program is not yet: its report keeps the object.
-    const stats = window.tesselStats = window.tesselStats || {{}};
+    const stats = {STATS_MADE};
     const heard = () => stats.audioFramesPlayed / {SOUND_RATE};
     let state = stats.state;
     let showTime = stats.showTime;

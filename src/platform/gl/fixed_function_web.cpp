@@ -84,11 +84,10 @@ using PixelStoreFrame = std::array<GLint, std::size(PixelStoreNames)>;
 
 struct Program {
     GLuint program = 0, vertexArray = 0, buffer = 0;
-    GLint projection = -1, modelView = -1, mode = -1, texture = -1;
-    // The integer uniforms as last set: a program keeps its uniforms, and
-    // some browsers check every uniform call against the program's list.
+    GLint projection = -1, modelView = -1, mode = -1;
+    // The mode as last set: a program keeps its uniforms, and some browsers
+    // check every uniform call against the program's list.
     GLint modeSet = -1;
-    bool textureSet = false;
 };
 
 struct State {
@@ -200,7 +199,8 @@ bool MakeProgram() {
     p.projection = emscripten_glGetUniformLocation(p.program, "Projection");
     p.modelView = emscripten_glGetUniformLocation(p.program, "ModelView");
     p.mode = emscripten_glGetUniformLocation(p.program, "Mode");
-    p.texture = emscripten_glGetUniformLocation(p.program, "Texture");
+    // The sampler Texture is never set: linking starts every uniform at 0,
+    // the unit the stand-in draws from.
 
     GLint previousArray = 0, previousBuffer = 0;
     emscripten_glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
@@ -276,10 +276,6 @@ void DrawVertices(GLenum primitive, std::vector<Vertex>& vertices) {
     if (const GLint drawingMode = DrawingMode(); drawingMode != p.modeSet) {
         emscripten_glUniform1i(p.mode, drawingMode);
         p.modeSet = drawingMode;
-    }
-    if (!p.textureSet) {
-        emscripten_glUniform1i(p.texture, 0);
-        p.textureSet = true;
     }
     emscripten_glBindVertexArray(p.vertexArray);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
