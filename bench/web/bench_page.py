@@ -9,7 +9,8 @@ fail; the machine should be otherwise idle. Below each table, the floor:
 each engine's rate for the same canvas and context with nothing drawn
 (floor.html), which no page can beat in that engine, and with the show's
 cube draw of 65,536 cubes alone (floor.html?cubes=), none of the show's
-program around it.
+program around it, beside the same draw drawn natively (tessel-native-floor:
+the lattice, shaders and state of floor.js in an SDL window).
 
   bench_page.py BUILD_DIR WEB_DIR [--rows 720 ...] [--engines E ...] [--scenes S ...]
                 [--gl-engines E ...]
@@ -30,6 +31,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import desktop  # noqa: E402
 import engines  # noqa: E402
 import page_rates  # noqa: E402
 import web_server  # noqa: E402
@@ -74,6 +76,22 @@ def native_rates(build_dir, rows, points):
     return rates
 
 
+def native_floor_rates(build_dir, rows, cubes=65536, seconds=FLOOR_SPAN_S):
+    """{rows: frames a second} of floor.js's cube draw drawn natively, in a
+    window on an Xvfb screen of its own."""
+    program = os.path.join(build_dir, "bench", "web", "tessel-native-floor")
+    rates = {}
+    with desktop.xvfb((3840, 2160)) as display:
+        for height in rows:
+            done = subprocess.run([program, str(height), str(cubes), str(seconds)],
+                                  env=dict(os.environ, DISPLAY=display.name),
+                                  capture_output=True, text=True, check=False)
+            if done.returncode != 0:
+                raise SystemExit(f"bench-page: the native floor failed:\n{done.stderr}")
+            rates[height] = float(done.stdout)
+    return rates
+
+
 async def floor_rate(browser, address, height, cubes=0, seconds=FLOOR_SPAN_S):
     """Frames a second of floor.html: the show's canvas and context at that
     height, cleared each animation frame, and nothing drawn or the show's
@@ -113,7 +131,7 @@ async def page_rates_in(engine, web_dir, rows, points, count_gl):
     return version, results
 
 
-def table(rows, points, native, pages):
+def table(rows, points, native, pages, native_floor):
     for height in rows:
         print(f"\nFrames a second at {height} rows (the page's ratio to the native program):")
         header = f"{'scene':<16}{'native':>8}"
@@ -128,10 +146,12 @@ def table(rows, points, native, pages):
                 ratio = f"{base / rate:.2f}x" if rate > 0 else "-"
                 line += f"  {rate:8.1f} ({ratio:>5})"
             print(line)
-        for row in (FLOOR, CUBES_ALONE):
-            line = f"{row:<16}{'':>8}"
+        for row, base in ((FLOOR, 0.0), (CUBES_ALONE, native_floor[height])):
+            line = f"{row:<16}" + (f"{base:8.1f}" if base else f"{'':>8}")
             for results in pages.values():
-                line += f"  {results[height][row]['rate']:8.1f}{'':8}"
+                rate = results[height][row]["rate"]
+                ratio = f"({base / rate:.2f}x)" if base and rate > 0 else ""
+                line += f"  {rate:8.1f} {ratio:>7}"
             print(line)
 
 
@@ -194,13 +214,14 @@ def main():
         parser.error(f"no such scene; the show's are {[p[0] for p in stretches()]}")
     print("bench-page: the native program...", file=sys.stderr, flush=True)
     native = native_rates(options.build_dir, options.rows, points)
+    native_floor = native_floor_rates(options.build_dir, options.rows)
     pages = {}
     for engine in options.engines:
         print(f"bench-page: {engine}...", file=sys.stderr, flush=True)
         version, results = asyncio.run(
             page_rates_in(engine, options.web_dir, options.rows, points, False))
         pages[version] = results
-    table(options.rows, points, native, pages)
+    table(options.rows, points, native, pages, native_floor)
     thread_table(options.rows, points, pages)
     for number, engine in enumerate(options.gl_engines):
         version, counted = asyncio.run(

@@ -122,7 +122,9 @@ void main(void) { ColorOut = CubeColor; }`;
             gl.vertexAttribDivisor(location, 1);
             return {buffer, values};
         });
+        // The show's state: the depth test, and back faces culled.
         gl.enable(gl.DEPTH_TEST);
+        gl.enable(gl.CULL_FACE);
         return () => {
             for (const {buffer, values} of attributes) {
                 gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
