@@ -1,8 +1,8 @@
 // The cube draw for contexts without geometry shaders (WebGL2, OpenGL ES 3.0):
 // one instance per cube, its 14-vertex strip built in the vertex shader. The
-// per-cube arrays go to buffer objects every frame, since such contexts have
-// no client-side arrays. It draws the same pictures as the geometry-shader
-// draw (cube_renderer.cpp), which native programs keep; the build picks one.
+// per-cube arrays go to buffer objects, since such contexts have no
+// client-side arrays; each is sent again only when the scene changed it. It draws the same pictures
+// as the geometry-shader draw (cube_renderer.cpp), which native programs keep; the build picks one.
 #include "render/cube_renderer.h"
 
 // The buffer, vertex-array and instancing entries are not in the fetched
@@ -12,6 +12,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/gl_functions.h"
 #include "render/cube_arrays.h"
@@ -26,7 +27,6 @@ struct CubeRenderer {
     GLint cubeLocation, projViewLocation;
     GLint positionAttribute, colorAttribute, sizeAttribute;
     GLuint vertexArray;
-    GLuint positionBuffer, colorBuffer, sizeBuffer;
     float projection[16];
     float view[16];
     float projView[16];
@@ -40,15 +40,31 @@ void SetUpInstanceAttribute(GLint attribute, GLuint buffer, int components) {
     glVertexAttribDivisor(attribute, 1);
 }
 
-// A new store each frame, so the driver never waits for the previous frame's
-// draw to finish reading the old one.
-void Upload(GLuint buffer, const float* values, int cubes, int components) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(
-        GL_ARRAY_BUFFER,
-        static_cast<GLsizeiptr>(cubes) * components * static_cast<GLsizeiptr>(sizeof(float)),
-        values, GL_STREAM_DRAW);
-}
+// One per-cube array's buffer, with a copy of what it holds. Most scenes
+// leave one or two of their three arrays alone for the whole scene (the
+// spinning cube moves none of its cubes, the explosion never recolours
+// them), and a browser copies every upload to another process: an array the
+// buffer already holds is not sent again.
+template <int Components>
+struct InstanceArray {
+    GLuint buffer = 0;
+    int heldCubes = -1;  // the buffer holds this many leading cubes, as in held
+    float held[MaxCubes * Components];
+
+    void Upload(const float* values, int cubes) {
+        const std::size_t bytes = static_cast<std::size_t>(cubes) * Components * sizeof(float);
+        if (cubes <= heldCubes && std::memcmp(held, values, bytes) == 0) return;
+        std::memcpy(held, values, bytes);
+        heldCubes = cubes;
+        // A new store when it changes, so the driver never waits for the
+        // previous frame's draw to finish reading the old one.
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), values, GL_STREAM_DRAW);
+    }
+};
+InstanceArray<3> positions;
+InstanceArray<4> colors;
+InstanceArray<1> sizes;
 }  // namespace
 
 void InitCubeRenderer() {
@@ -76,17 +92,17 @@ void InitCubeRenderer() {
 
     GLuint buffers[3];
     glGenBuffers(3, buffers);
-    renderer.positionBuffer = buffers[0];
-    renderer.colorBuffer = buffers[1];
-    renderer.sizeBuffer = buffers[2];
+    positions.buffer = buffers[0];
+    colors.buffer = buffers[1];
+    sizes.buffer = buffers[2];
 
     // The vertex array keeps the attributes' buffers and layout; the draw only
     // refills the buffers and binds it.
     glGenVertexArrays(1, &renderer.vertexArray);
     glBindVertexArray(renderer.vertexArray);
-    SetUpInstanceAttribute(renderer.positionAttribute, renderer.positionBuffer, 3);
-    SetUpInstanceAttribute(renderer.colorAttribute, renderer.colorBuffer, 4);
-    SetUpInstanceAttribute(renderer.sizeAttribute, renderer.sizeBuffer, 1);
+    SetUpInstanceAttribute(renderer.positionAttribute, positions.buffer, 3);
+    SetUpInstanceAttribute(renderer.colorAttribute, colors.buffer, 4);
+    SetUpInstanceAttribute(renderer.sizeAttribute, sizes.buffer, 1);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -103,9 +119,9 @@ void DrawCubes(int count) {
     BeginCubeEye(renderer.projection, renderer.view, renderer.projView);
     gl.glUniformMatrix4fv(renderer.projViewLocation, 1, GL_FALSE, renderer.projView);
 
-    Upload(renderer.positionBuffer, CubePositions, cubes, 3);
-    Upload(renderer.colorBuffer, CubeColors, cubes, 4);
-    Upload(renderer.sizeBuffer, CubeSizes, cubes, 1);
+    positions.Upload(CubePositions, cubes);
+    colors.Upload(CubeColors, cubes);
+    sizes.Upload(CubeSizes, cubes);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     glBindVertexArray(renderer.vertexArray);

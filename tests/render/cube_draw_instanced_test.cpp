@@ -396,6 +396,59 @@ TEST(CubeDrawInstancedTest, CountsInARowDrawExactlyTheLeadingCubes) {
     }
 }
 
+// The draw sends an array again only when it changed: each step below
+// changes one array of the cubes in sight, or how many are drawn, and leaves
+// the rest as the buffers hold them; the picture must follow that change.
+TEST(CubeDrawInstancedTest, AChangeToAnyOneArrayIsDrawn) {
+    if (Height() != 720) GTEST_SKIP() << "the same at every size; the 720 program runs it";
+    const KeptArrays kept;
+    // Cube 0 in the middle, cube 1 to its right: red, green or blue.
+    const auto place = [](int cube, float x) {
+        CubePositions[3 * cube] = x, CubePositions[3 * cube + 1] = 0.0f;
+        CubePositions[3 * cube + 2] = -2.0f;
+    };
+    const auto paint = [](int cube, int channel) {
+        for (int c = 0; c < 4; ++c) CubeColors[4 * cube + c] = (c == channel || c == 3);
+    };
+    enum : unsigned { Red = 1, Green = 2, Blue = 4 };
+    struct Step {
+        const char* change;
+        void (*apply)(decltype(place), decltype(paint));
+        int count;
+        unsigned seen;  // the colours lit pixels show, and no others
+    };
+    const Step steps[] = {
+        {"a red cube", [](auto p, auto c) { p(0, 0.0f), c(0, 0), CubeSizes[0] = 1.0f; }, 1, Red},
+        {"nothing", [](auto, auto) {}, 1, Red},
+        {"its colour", [](auto, auto c) { c(0, 1); }, 1, Green},
+        {"its size to 0", [](auto, auto) { CubeSizes[0] = 0.0f; }, 1, 0},
+        {"its size back", [](auto, auto) { CubeSizes[0] = 1.0f; }, 1, Green},
+        {"its place, out of sight", [](auto p, auto) { p(0, 100.0f); }, 1, 0},
+        {"its place, back", [](auto p, auto) { p(0, 0.0f); }, 1, Green},
+        {"a blue cube beside it", [](auto p, auto c) { p(1, 1.5f), c(1, 2), CubeSizes[1] = 1.0f; },
+         2, Green | Blue},
+        {"the first red, one drawn", [](auto, auto c) { c(0, 0); }, 1, Red},
+        {"two drawn again", [](auto, auto) {}, 2, Red | Blue},
+    };
+    for (const Step& step : steps) {
+        step.apply(place, paint);
+        DrawInstancedCubes(step.count);
+        const Pixels frame = ReadHeadlessFrame();
+        unsigned seen = 0;
+        int other = 0;
+        for (std::size_t i = 0; i < frame.size(); i += 4) {
+            const unsigned colour = (frame[i] == 255) * Red + (frame[i + 1] == 255) * Green +
+                                    (frame[i + 2] == 255) * Blue;
+            const int sum = frame[i] + frame[i + 1] + frame[i + 2];
+            const bool pure = sum == 255 && (colour == Red || colour == Green || colour == Blue);
+            if (pure) seen |= colour;
+            other += sum != 0 && !pure;
+        }
+        EXPECT_EQ(seen, step.seen) << "after " << step.change;
+        EXPECT_EQ(other, 0) << "after " << step.change << ": pixels of another colour";
+    }
+}
+
 TEST(CubeDrawInstancedTest, DrawLeavesCleanStateAndKeepsItsProjection) {
     const KeptArrays kept;
     CubePositions[0] = 1.0f, CubePositions[1] = 0.5f, CubePositions[2] = -3.0f;
