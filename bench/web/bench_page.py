@@ -1,7 +1,8 @@
 """make bench-page: the native program and the page in each browser engine,
 scene by scene, side by side in one run on this machine: frames a second in
 each scene, the page's ratio to the native program, how long a frame is and
-how much of it the page's own thread spends, what the page hands WebGL per
+how much of it the page's own thread spends and the engine's processes
+spend (in user space and in the kernel), what the page hands WebGL per
 frame (calls and bytes uploaded: the program is the same in every engine),
 and which calls took the page's thread longest in each engine --gl-engines
 names (default Chromium). A benchmark, not a test: figures, no pass or
@@ -34,6 +35,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import desktop  # noqa: E402
 import engines  # noqa: E402
 import page_rates  # noqa: E402
+import process_cpu  # noqa: E402
 import web_server  # noqa: E402
 from page_common import SHOW  # noqa: E402
 
@@ -77,8 +79,8 @@ def native_rates(build_dir, rows, points):
 
 
 def native_floor_rates(build_dir, rows, cubes=65536, seconds=FLOOR_SPAN_S):
-    """{rows: frames a second} of floor.js's cube draw drawn natively, in a
-    window on an Xvfb screen of its own."""
+    """{rows: {rate, userMs, kernelMs}} of floor.js's cube draw drawn
+    natively, in a window on an Xvfb screen of its own."""
     program = os.path.join(build_dir, "bench", "web", "tessel-native-floor")
     rates = {}
     with desktop.xvfb((3840, 2160)) as display:
@@ -88,23 +90,31 @@ def native_floor_rates(build_dir, rows, cubes=65536, seconds=FLOOR_SPAN_S):
                                   capture_output=True, text=True, check=False)
             if done.returncode != 0:
                 raise SystemExit(f"bench-page: the native floor failed:\n{done.stderr}")
-            rates[height] = float(done.stdout)
+            rate, user, kernel = (float(f) for f in done.stdout.split())
+            rates[height] = {"rate": rate, "userMs": user, "kernelMs": kernel}
     return rates
 
 
 async def floor_rate(browser, address, height, cubes=0, seconds=FLOOR_SPAN_S):
-    """Frames a second of floor.html: the show's canvas and context at that
-    height, cleared each animation frame, and nothing drawn or the show's
-    cube draw of that many cubes alone."""
+    """Frames a second of floor.html (and the engine's processes' time per
+    frame, as page_rates measures the show): the show's canvas and context at
+    that height, cleared each animation frame, and nothing drawn or the
+    show's cube draw of that many cubes alone."""
     page = await browser.open(f"{address}floor.html?size={height}&cubes={cubes}")
     await page.wait_for("window.tesselFloor && window.tesselFloor.frames >= 10", 120)
     sample = "[window.tesselFloor.frames, performance.now()]"
     first = await page.evaluate(sample)
+    cpu_first = process_cpu.tree_times(browser.program().pid)
     await page.wait_for(f"performance.now() >= {first[1] + seconds * 1000}", 120, every=0.05)
     last = await page.evaluate(sample)
+    cpu_last = process_cpu.tree_times(browser.program().pid)
     await page.close()
-    wall = (last[1] - first[1]) / 1000
-    return (last[0] - first[0]) / wall if wall > 0 else 0.0
+    frames, wall = last[0] - first[0], (last[1] - first[1]) / 1000
+    result = {"rate": frames / wall if wall > 0 else 0.0}
+    if frames > 0:
+        result["userMs"], result["kernelMs"] = (
+            (after - before) * 1000 / frames for before, after in zip(cpu_first, cpu_last))
+    return result
 
 
 async def page_rates_in(engine, web_dir, rows, points, count_gl):
@@ -118,8 +128,7 @@ async def page_rates_in(engine, web_dir, rows, points, count_gl):
             query = f"?size={height}" if height != 720 else ""
             results[height] = {}
             for row, cubes in ((FLOOR, 0), (CUBES_ALONE, 65536)) if not count_gl else ():
-                results[height][row] = {
-                    "rate": await floor_rate(browser, bench_address, height, cubes)}
+                results[height][row] = await floor_rate(browser, bench_address, height, cubes)
                 print(f"  {version} at {height}: {row} {results[height][row]['rate']:.1f} "
                       "frames a second", file=sys.stderr, flush=True)
             for scene, start, span in points:
@@ -146,7 +155,7 @@ def table(rows, points, native, pages, native_floor):
                 ratio = f"{base / rate:.2f}x" if rate > 0 else "-"
                 line += f"  {rate:8.1f} ({ratio:>5})"
             print(line)
-        for row, base in ((FLOOR, 0.0), (CUBES_ALONE, native_floor[height])):
+        for row, base in ((FLOOR, 0.0), (CUBES_ALONE, native_floor[height]["rate"])):
             line = f"{row:<16}" + (f"{base:8.1f}" if base else f"{'':>8}")
             for results in pages.values():
                 rate = results[height][row]["rate"]
@@ -176,6 +185,26 @@ def thread_table(rows, points, pages):
                 line += (f"  {1000 / result['rate']:7.1f}: {result['frameMs']:5.1f} + "
                          f"{result['intervalMs']:5.1f}")
             print(line)
+
+
+def cpu_table(rows, points, pages, native_floor):
+    """The engine's own processes' processor time per frame, in user space
+    and in the kernel (on this machine's two cores up to twice the frame),
+    and the native program's for the cube draw alone."""
+    for height in rows:
+        print(f"\nThe processes' time per frame in milliseconds at {height} rows, in user "
+              "space + in the kernel:")
+        header = f"{'scene':<16}{'native':>16}"
+        for version in pages:
+            header += f"  {version.split()[0]:>16}"
+        print(header)
+        for scene in [p[0] for p in points] + [FLOOR, CUBES_ALONE]:
+            native = native_floor[height] if scene == CUBES_ALONE else {}
+            line = f"{scene:<16}"
+            for result in [native] + [results[height].get(scene, {}) for results in pages.values()]:
+                line += (f"  {result['userMs']:7.1f} + {result['kernelMs']:5.1f}"
+                         if "userMs" in result else f"  {'':>16}")
+            print(line.rstrip())
 
 
 def gl_table(version, points, counted, with_counts):
@@ -223,6 +252,7 @@ def main():
         pages[version] = results
     table(options.rows, points, native, pages, native_floor)
     thread_table(options.rows, points, pages)
+    cpu_table(options.rows, points, pages, native_floor)
     for number, engine in enumerate(options.gl_engines):
         version, counted = asyncio.run(
             page_rates_in(engine, options.web_dir, [720], points, True))

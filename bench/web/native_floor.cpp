@@ -1,18 +1,21 @@
-// The native side of floor.html's ?cubes=N: the same lattice, shaders,
-// matrices and state, drawn by this machine's OpenGL in an SDL window as the
-// Linux program draws, so that each engine's cost for the cube draw alone can
-// be set against the native cost of the very same draw. Not the show: a
+// The native side of floor.html's ?cubes=N: the same lattice, matrices and
+// state, and the show's instanced cube program (which floor.js copies),
+// drawn by this machine's OpenGL in an SDL window as the Linux program
+// draws, so that each engine's cost for the cube draw alone can be set
+// against the native cost of the very same draw. Not the show: a
 // measurement for make bench-page.
 //
 //   tessel-native-floor ROWS CUBES SECONDS
 //
 // Prints the frames a second it drew over SECONDS after its first ten
-// frames. Needs a display (bench_page.py gives it an Xvfb screen); SDL2 and
+// frames, and its processor time per frame then in milliseconds, in user
+// space and in the kernel. Needs a display (bench_page.py gives it an Xvfb screen); SDL2 and
 // libGL, with GLSL ES 3.00 (Mesa takes it through ARB_ES3_compatibility).
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,29 +25,9 @@
 #include <random>
 #include <vector>
 
-namespace {
-// floor.js's sources, word for word.
-constexpr char VertexSource[] = R"(#version 300 es
-precision highp float;
-uniform vec3 Cube[14];
-uniform mat4 ProjViewMatrix;
-in vec3 in_Position;
-in vec4 in_Color;
-in float in_Size;
-out vec4 CubeColor;
-void main(void) {
-    vec4 pos = vec4(in_Position, 1) + vec4(Cube[gl_VertexID] * in_Size, 0.0);
-    gl_Position = ProjViewMatrix * pos;
-    CubeColor = in_Color;
-}
-)";
-constexpr char FragmentSource[] = R"(#version 300 es
-precision highp float;
-in vec4 CubeColor;
-out vec4 ColorOut;
-void main(void) { ColorOut = CubeColor; }
-)";
+#include "render/cube_instanced_shaders.h"
 
+namespace {
 // clang-format off
 constexpr float Strip[14 * 3] = {
      0.5f,  0.5f,  0.5f,   -0.5f,  0.5f,  0.5f,    0.5f, -0.5f,  0.5f,   -0.5f, -0.5f,  0.5f,
@@ -67,6 +50,17 @@ GLuint Shader(GLenum type, const char* source) {
         std::exit(1);
     }
     return shader;
+}
+
+// Processor time so far, user and kernel, in milliseconds.
+struct Times {
+    double user, kernel;
+};
+Times ProcessTimes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
 struct Attribute {
@@ -104,8 +98,8 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
 
     const GLuint program = glCreateProgram();
-    glAttachShader(program, Shader(GL_VERTEX_SHADER, VertexSource));
-    glAttachShader(program, Shader(GL_FRAGMENT_SHADER, FragmentSource));
+    glAttachShader(program, Shader(GL_VERTEX_SHADER, CubeInstancedVertexShaderSource));
+    glAttachShader(program, Shader(GL_FRAGMENT_SHADER, CubeInstancedFragmentShaderSource));
     glLinkProgram(program);
     glUseProgram(program);
     glUniform3fv(glGetUniformLocation(program, "Cube"), 14, Strip);
@@ -168,6 +162,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     int frames = 0;
     Clock::time_point from;
+    Times fromTimes{};
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -182,10 +177,14 @@ int main(int argc, char** argv) {
         }
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 14, count);
         SDL_GL_SwapWindow(window);
-        if (++frames == 10) from = Clock::now();
+        if (++frames == 10) from = Clock::now(), fromTimes = ProcessTimes();
         const double elapsed = std::chrono::duration<double>(Clock::now() - from).count();
         if (frames > 10 && elapsed >= seconds) {
-            std::printf("%.2f\n", (frames - 10) / elapsed);
+            const Times to = ProcessTimes();
+            const int measured = frames - 10;
+            std::printf("%.2f %.1f %.1f\n", measured / elapsed,
+                        (to.user - fromTimes.user) / measured,
+                        (to.kernel - fromTimes.kernel) / measured);
             return 0;
         }
     }

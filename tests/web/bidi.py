@@ -144,6 +144,9 @@ class Browser(page_driver.Browser):
     async def send(self, method, params=None, timeout=websocket_rpc.CALL_TIMEOUT_S):
         return await self.connection.call(method, params, timeout)
 
+    def program(self):
+        return self.process  # firefox's own
+
     async def open(self, url, phone=False, before_page=None):
         """A new tab in front at url, its viewport the show's size or a
         phone's held upright."""

@@ -137,6 +137,9 @@ class Browser(page_driver.Browser):
         fields = {"sessionId": session} if session else {}
         return await self.connection.call(method, params, timeout, **fields)
 
+    def program(self):
+        return self.process  # chromium's own
+
     async def open(self, url, phone=False, before_page=None):
         """A new tab at url: at the show's own size (a screenshot is the
         canvas 1:1), or as a phone held upright, with a touch screen."""

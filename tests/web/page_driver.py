@@ -123,6 +123,11 @@ class Browser:
         self.window = window
         self.scale = scale
 
+    def program(self):
+        """The process the engine was started as (its own processes are its
+        descendants), or None before it is."""
+        raise NotImplementedError
+
     async def __aenter__(self):
         raise NotImplementedError
 

@@ -21,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import engines  # noqa: E402
+import process_cpu  # noqa: E402
 import web_server  # noqa: E402
 from page_common import QUESTION_SHOWN, SHOW, STATS, answer  # noqa: E402
 
@@ -134,7 +135,8 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
     `start` (a seek's first frames are its own), as the native program is
     measured (tests/app/native_rates.sh), and the milliseconds per frame the
     page's thread spent in its frame and interval callbacks (TIME_FRAMES);
-    with count_gl, also the WebGL calls and bytes uploaded per frame then
+    the engine's processes' own time per frame, in user space and in the
+    kernel (process_cpu); with count_gl, also the WebGL calls and bytes uploaded per frame then
     ({name: calls} the most called) and the milliseconds a frame of the calls
     that took the most ({call: ms})."""
     page = await browser.open(f"{address}index.html{query}#t={start}")
@@ -147,10 +149,12 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
               "tesselFrameTiming.frameMs, tesselFrameTiming.intervalMs]")
     gl = "window.tesselGlCounts ? JSON.stringify(window.tesselGlCounts) : 'null'"
     first = await page.evaluate(sample)
+    cpu_first = process_cpu.tree_times(browser.program().pid)
     gl_first = json.loads(await page.evaluate(gl))
     await page.wait_for(f"{STATS}.showTime >= {start + 1 + span} || {STATS}.state !== 'playing'",
                         600, every=0.05)
     last = await page.evaluate(sample)
+    cpu_last = process_cpu.tree_times(browser.program().pid)
     gl_last = json.loads(await page.evaluate(gl))
     await page.close()
     frames = last[0] - first[0]
@@ -159,6 +163,8 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
     if frames > 0:
         result["frameMs"] = (last[3] - first[3]) / frames
         result["intervalMs"] = (last[4] - first[4]) / frames
+        result["userMs"], result["kernelMs"] = (
+            (after - before) * 1000 / frames for before, after in zip(cpu_first, cpu_last))
     if gl_first and gl_last and frames > 0:
         by_name = {name: (gl_last["byName"][name] - gl_first["byName"].get(name, 0)) / frames
                    for name in gl_last["byName"]}

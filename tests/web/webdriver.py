@@ -245,6 +245,9 @@ class Browser(page_driver.Browser):
         finally:
             connection.close()
 
+    def program(self):
+        return self.driver  # WebKit's driver, which starts MiniBrowser
+
     async def open(self, url, phone=False, before_page=None):
         """A new window at url, in front of the others: its viewport at the
         show's size, or as a phone held upright as far as MiniBrowser's
