@@ -112,8 +112,8 @@ async def floor_rate(browser, address, height, cubes=0, seconds=FLOOR_SPAN_S):
     frames, wall = last[0] - first[0], (last[1] - first[1]) / 1000
     result = {"rate": frames / wall if wall > 0 else 0.0}
     if frames > 0:
-        result["userMs"], result["kernelMs"] = (
-            (after - before) * 1000 / frames for before, after in zip(cpu_first, cpu_last))
+        result["userMs"], result["kernelMs"] = process_cpu.ms_per_frame(cpu_first, cpu_last,
+                                                                        frames)
     return result
 
 

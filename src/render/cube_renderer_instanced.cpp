@@ -1,8 +1,9 @@
 // The cube draw for contexts without geometry shaders (WebGL2, OpenGL ES 3.0):
 // one instance per cube, its 14-vertex strip built in the vertex shader. The
 // per-cube arrays go to buffer objects, since such contexts have no
-// client-side arrays; each is sent again only when the scene changed it. It draws the same pictures
-// as the geometry-shader draw (cube_renderer.cpp), which native programs keep; the build picks one.
+// client-side arrays; each is sent again only when the scene changed it. It
+// draws the same pictures as the geometry-shader draw (cube_renderer.cpp),
+// which native programs keep; the build picks one.
 #include "render/cube_renderer.h"
 
 // The buffer, vertex-array and instancing entries are not in the fetched

@@ -134,11 +134,11 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
     """Frames a second over `span` seconds of show time from a second after
     `start` (a seek's first frames are its own), as the native program is
     measured (tests/app/native_rates.sh), and the milliseconds per frame the
-    page's thread spent in its frame and interval callbacks (TIME_FRAMES);
-    the engine's processes' own time per frame, in user space and in the
-    kernel (process_cpu); with count_gl, also the WebGL calls and bytes uploaded per frame then
-    ({name: calls} the most called) and the milliseconds a frame of the calls
-    that took the most ({call: ms})."""
+    page's thread spent in its frame and interval callbacks (TIME_FRAMES)
+    and the engine's processes spent, in user space and in the kernel
+    (process_cpu); with count_gl, also the WebGL calls and bytes uploaded per
+    frame then ({name: calls} the most called) and the milliseconds a frame
+    of the calls that took the most ({call: ms})."""
     page = await browser.open(f"{address}index.html{query}#t={start}")
     await page.evaluate(TIME_FRAMES)
     if count_gl:
@@ -163,8 +163,8 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
     if frames > 0:
         result["frameMs"] = (last[3] - first[3]) / frames
         result["intervalMs"] = (last[4] - first[4]) / frames
-        result["userMs"], result["kernelMs"] = (
-            (after - before) * 1000 / frames for before, after in zip(cpu_first, cpu_last))
+        result["userMs"], result["kernelMs"] = process_cpu.ms_per_frame(cpu_first, cpu_last,
+                                                                        frames)
     if gl_first and gl_last and frames > 0:
         by_name = {name: (gl_last["byName"][name] - gl_first["byName"].get(name, 0)) / frames
                    for name in gl_last["byName"]}

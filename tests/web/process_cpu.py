@@ -41,3 +41,8 @@ def tree_times(root):
             kernel += stats[pid][2]
         waiting.extend(children.get(pid, ()))
     return user, kernel
+
+
+def ms_per_frame(before, after, frames):
+    """(user ms, kernel ms) a frame between two tree_times samples."""
+    return tuple((end - start) * 1000 / frames for start, end in zip(before, after))
