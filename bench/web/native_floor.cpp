@@ -28,6 +28,8 @@
 #include "render/cube_instanced_shaders.h"
 
 namespace {
+// The show's unit cube strip (CubeStrip, in the core library this program
+// does not link), as floor.js has it too.
 // clang-format off
 constexpr float Strip[14 * 3] = {
      0.5f,  0.5f,  0.5f,   -0.5f,  0.5f,  0.5f,    0.5f, -0.5f,  0.5f,   -0.5f, -0.5f,  0.5f,
