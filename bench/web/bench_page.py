@@ -140,13 +140,15 @@ async def page_rates_in(engine, web_dir, rows, points, count_gl):
     return version, results
 
 
+def engine_header(lead, pages, width):
+    """A table's first line: lead, then each engine's name in width."""
+    return lead + "".join(f"  {version.split()[0]:>{width}}" for version in pages)
+
+
 def table(rows, points, native, pages, native_floor):
     for height in rows:
         print(f"\nFrames a second at {height} rows (the page's ratio to the native program):")
-        header = f"{'scene':<16}{'native':>8}"
-        for version in pages:
-            header += f"  {version.split()[0]:>16}"
-        print(header)
+        print(engine_header(f"{'scene':<16}{'native':>8}", pages, 16))
         for scene, _, _ in points:
             base = native.get(height, {}).get(scene, 0.0)
             line = f"{scene:<16}{base:8.1f}"
@@ -171,10 +173,7 @@ def thread_table(rows, points, pages):
     for height in rows:
         print(f"\nA frame in milliseconds at {height} rows: its length, and the page's thread "
               "in the frame's callbacks + the sound's interval:")
-        header = f"{'scene':<16}"
-        for version in pages:
-            header += f"  {version.split()[0]:>22}"
-        print(header)
+        print(engine_header(f"{'scene':<16}", pages, 22))
         for scene, _, _ in points:
             line = f"{scene:<16}"
             for results in pages.values():
@@ -194,10 +193,7 @@ def cpu_table(rows, points, pages, native_floor):
     for height in rows:
         print(f"\nThe processes' time per frame in milliseconds at {height} rows, in user "
               "space + in the kernel:")
-        header = f"{'scene':<16}{'native':>16}"
-        for version in pages:
-            header += f"  {version.split()[0]:>16}"
-        print(header)
+        print(engine_header(f"{'scene':<16}{'native':>17}", pages, 15))
         for scene in [p[0] for p in points] + [FLOOR, CUBES_ALONE]:
             native = native_floor[height] if scene == CUBES_ALONE else {}
             line = f"{scene:<16}"
