@@ -166,14 +166,15 @@ async def rate_between(browser, address, start, span, query="", count_gl=False):
         result["userMs"], result["kernelMs"] = process_cpu.ms_per_frame(cpu_first, cpu_last,
                                                                         frames)
     if gl_first and gl_last and frames > 0:
-        by_name = {name: (gl_last["byName"][name] - gl_first["byName"].get(name, 0)) / frames
-                   for name in gl_last["byName"]}
+        def most_per_frame(field, count):
+            """The count largest of {key: total} per frame between samples."""
+            per_frame = {key: (total - gl_first[field].get(key, 0)) / frames
+                         for key, total in gl_last[field].items()}
+            return dict(sorted(per_frame.items(), key=lambda item: -item[1])[:count])
         result["glCalls"] = (gl_last["calls"] - gl_first["calls"]) / frames
         result["glBytes"] = (gl_last["bytes"] - gl_first["bytes"]) / frames
-        result["glByName"] = dict(sorted(by_name.items(), key=lambda item: -item[1])[:8])
-        ms_by_call = {key: (ms - gl_first["msByCall"].get(key, 0)) / frames
-                      for key, ms in gl_last["msByCall"].items()}
-        result["glMsByCall"] = dict(sorted(ms_by_call.items(), key=lambda item: -item[1])[:4])
+        result["glByName"] = most_per_frame("byName", 8)
+        result["glMsByCall"] = most_per_frame("msByCall", 4)
     return result
 
 

@@ -95,7 +95,7 @@ async def collect_garbage(page, engine, rounds=1):
 
 async def showings(engine, web_dir, out_dir, capture):
     async with web_server.serve(web_dir) as address, engine() as browser:
-        root = (getattr(browser, "process", None) or browser.driver).pid
+        root = browser.program().pid
         page = await browser.open(address + "index.html")
         await page.wait_for(QUESTION_SHOWN, 120)
         await page.evaluate(WATCH_SHOWINGS)

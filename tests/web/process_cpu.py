@@ -6,40 +6,23 @@ process."""
 
 import os
 
+import processes
+
 TICKS_PER_S = os.sysconf("SC_CLK_TCK")
 
-
-def _stat(pid):
-    """(parent, user seconds, kernel seconds) of one process, or None."""
-    try:
-        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
-            text = stat.read()
-    except OSError:
-        return None
-    # The name in parentheses may hold spaces: the fields follow its end.
-    fields = text[text.rindex(")") + 2:].split()
-    return int(fields[1]), int(fields[11]) / TICKS_PER_S, int(fields[12]) / TICKS_PER_S
+# Where user and kernel time are among processes.proc_stat's fields (stat's
+# 14th and 15th; its fields start at the 3rd, the state).
+USER_FIELD, KERNEL_FIELD = 11, 12
 
 
 def tree_times(root):
     """(user seconds, kernel seconds) of root's process and its descendants."""
-    stats = {}
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            stat = _stat(int(name))
-            if stat:
-                stats[int(name)] = stat
-    children = {}
-    for pid, (parent, _, _) in stats.items():
-        children.setdefault(parent, []).append(pid)
     user = kernel = 0.0
-    waiting = [root]
-    while waiting:
-        pid = waiting.pop()
-        if pid in stats:
-            user += stats[pid][1]
-            kernel += stats[pid][2]
-        waiting.extend(children.get(pid, ()))
+    for pid in (root, *processes.descendants(root)):
+        fields = processes.proc_stat(pid)
+        if fields:
+            user += int(fields[USER_FIELD]) / TICKS_PER_S
+            kernel += int(fields[KERNEL_FIELD]) / TICKS_PER_S
     return user, kernel
 
 
