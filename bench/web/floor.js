@@ -2,9 +2,10 @@
 // size and WebGL2 context attributes, and an animation frame that clears it
 // and draws nothing; no show drawn in this engine can be faster. With
 // ?cubes=N it draws N cubes as the show's cube draw does (one instanced
-// strip of 14 vertices a cube, the arrays uploaded again each frame) in a
-// lattice that fills the view: the engine's cost for that draw alone, with
-// none of the show's program around it.
+// strip of 14 vertices a cube, all three arrays uploaded again each frame,
+// as the show does when a scene changes them all) in a lattice that fills
+// the view: the engine's cost for that draw alone, with none of the show's
+// program around it.
 'use strict';
 
 (() => {

@@ -124,23 +124,14 @@ int main(int argc, char** argv) {
     const float focal = static_cast<float>(1.0 / std::tan(M_PI / 8.0));
     const float distance = static_cast<float>(side) * 2.0f;
     const float depth = (farPlane + nearPlane) / (nearPlane - farPlane);
+    // Column-major, as floor.js has it: the perspective times a step back.
+    // clang-format off
     const float projView[16] = {
-        focal / aspect,
-        0,
-        0,
-        0,
-        0,
-        focal,
-        0,
-        0,
-        0,
-        0,
-        depth,
-        -1,
-        0,
-        0,
-        depth * -distance + (2 * farPlane * nearPlane) / (nearPlane - farPlane),
-        distance};
+        focal / aspect, 0, 0, 0,
+        0, focal, 0, 0,
+        0, 0, depth, -1,
+        0, 0, depth * -distance + (2 * farPlane * nearPlane) / (nearPlane - farPlane), distance};
+    // clang-format on
     glUniformMatrix4fv(glGetUniformLocation(program, "ProjViewMatrix"), 1, GL_FALSE, projView);
 
     GLuint array = 0;
@@ -170,7 +161,8 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&event)) {
         }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // Uploaded again each frame, as the show and floor.js do.
+        // Uploaded again each frame, as floor.js does: the show's frames in
+        // which a scene changes all three arrays.
         for (const Attribute& attribute : attributes) {
             glBindBuffer(GL_ARRAY_BUFFER, attribute.buffer);
             glBufferData(GL_ARRAY_BUFFER,
