@@ -239,5 +239,7 @@ async def phone(engine, web_dir, out_dir, capture):
             assert await page.evaluate("document.getElementById('rotate-hint').hidden"), \
                 "the hint to turn shows without a touch screen"
             state = "no touch screen to pretend: plays upright, no hint"
+        # Past the logo's dark first seconds, so that the picture shows it.
+        await page.wait_for(f"{STATS}.showTime >= 4", 300)
         await page.screenshot(os.path.join(out_dir, "phone-upright.png"))
         print(f"phone: {size}{' with touch' if touch else ''}, full screen: {state}")
